@@ -1,0 +1,6 @@
+# Cross-compiles for 64-bit Windows with the posix-thread mingw-w64 compilers
+# (the win32-thread ones lack std::mutex).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(GLIDEDECK_TRIPLE x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
