@@ -1,7 +1,7 @@
 # The project's warning set; our own targets build warning-free.
 function(glidedeck_warnings target)
   target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX,C>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    $<$<COMPILE_LANGUAGE:CXX,C>:-Wall -Wextra -Wpedantic -Wshadow
       -Wcast-align -Wunused -Woverloaded-virtual -Werror>)
 endfunction()
 

@@ -1,0 +1,467 @@
+#include "FakeHost.h"
+
+#include <cstring>
+
+namespace fakehost {
+namespace {
+
+using Object = FakeHost::Object;
+
+// The identifiers as the host publishes them.
+const char* const kIfaceIds[IfaceCount] = {
+    "{55507DE1-C037-4682-A4EC-65B1D2E86B53}", "{C579794F-A55E-4C56-8A2F-FE4AE839EA98}",
+    "{E528AEA4-ACAF-44E1-9049-5F4768661496}", "{ED0C14F0-40F3-4459-813C-CB5B5A5E4958}",
+    "{B1B5DBD1-6E24-4522-BEB3-AE016D1D31DF}", "{85F8BB17-75F8-497F-8319-EF33A632C380}",
+    "{E141CA65-0D23-4251-91E1-46D2E13322E1}", "{5AF741C4-DE44-4FBD-815F-998F01D43CF2}",
+    "{08258AD9-BF14-4EE2-8ACD-7FDA799EA5BE}", "{94B85C8A-A0CF-42AB-8DEC-6309083877F0}",
+    "{7B07ECFC-424C-4DB0-B74B-22AC1FA87C54}", "{A047A9E8-C4D1-465E-ADE4-9769BB182EEA}",
+};
+const char* const kIfaceNames[IfaceCount] = {
+    "Commands", "Mixer", "MixerExt", "MidiOut", "Transport", "Interface6",
+    "Refresh", "Interface8", "Identity", "Interface10", "SurfaceFocus", "Interface12",
+};
+
+const int kSlots = 16;
+
+FakeHost& HostOf(Object* self) { return *self->host; }
+
+Call MakeCall(const char* name, std::vector<uint64_t> args)
+{
+    Call call;
+    call.name = name;
+    call.args = std::move(args);
+    return call;
+}
+
+HRESULT CopyText(const std::string& text, char* buffer, DWORD* length)
+{
+    if (!length)
+        return E_POINTER;
+    const DWORD needed = static_cast<DWORD>(text.size()) + 1;
+    if (buffer && *length > 0) {
+        const DWORD n = needed < *length ? needed : *length;
+        std::memcpy(buffer, text.c_str(), n);
+        buffer[n - 1] = '\0';
+    }
+    *length = needed;
+    return S_OK;
+}
+
+// ---- IUnknown slots of every interface object ----
+HRESULT STDMETHODCALLTYPE QueryInterfaceSlot(Object* self, REFIID iid, void** object)
+{
+    return HostOf(self).QueryInterface(iid, object);
+}
+ULONG STDMETHODCALLTYPE AddRefSlot(Object* self) { return HostOf(self).AddRefIface(self->which); }
+ULONG STDMETHODCALLTYPE ReleaseSlot(Object* self) { return HostOf(self).ReleaseIface(self->which); }
+
+// A slot that the host does not define for this interface.
+template <int Slot>
+HRESULT STDMETHODCALLTYPE UnexpectedSlot(Object* self)
+{
+    HostOf(self).RecordUnexpected(self->which, Slot);
+    return E_NOTIMPL;
+}
+
+// ---- Commands ----
+HRESULT STDMETHODCALLTYPE RunCommand(Object* self, DWORD id)
+{
+    HostOf(self).Record(MakeCall("RunCommand", {id}));
+    return HostOf(self).runCommandResult;
+}
+
+// ---- Mixer ----
+HRESULT STDMETHODCALLTYPE GetStripCount(Object* self, DWORD type, DWORD* count)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("GetStripCount", {type}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (!count)
+        return E_POINTER;
+    auto it = host.stripCounts.find(type);
+    *count = it == host.stripCounts.end() ? 0 : it->second;
+    return host.paramResult;
+}
+HRESULT STDMETHODCALLTYPE GetStripName(Object* self, DWORD type, DWORD number, char* buffer, DWORD* length)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("GetStripName", {type, number}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    auto it = host.stripNames.find({type, number});
+    if (it == host.stripNames.end())
+        return E_FAIL;
+    return CopyText(it->second, buffer, length);
+}
+HRESULT STDMETHODCALLTYPE GetParamName(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, char* buffer, DWORD* length)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("GetParamName", {t, n, id, pn}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    auto it = host.paramNames.find({t, n, id, pn});
+    if (it == host.paramNames.end())
+        return E_FAIL;
+    return CopyText(it->second, buffer, length);
+}
+HRESULT STDMETHODCALLTYPE SetParamValue(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, DWORD trigger)
+{
+    FakeHost& host = HostOf(self);
+    Call call = MakeCall("SetParamValue", {t, n, id, pn, trigger});
+    call.value = value;
+    host.Record(call);
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (SUCCEEDED(host.paramResult))
+        host.paramValues[{t, n, id, pn}] = value;
+    return host.paramResult;
+}
+HRESULT STDMETHODCALLTYPE GetParamValue(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float* value)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("GetParamValue", {t, n, id, pn}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    auto it = host.paramValues.find({t, n, id, pn});
+    if (it == host.paramValues.end())
+        return E_FAIL;
+    if (!value)
+        return E_POINTER;
+    *value = it->second;
+    return host.paramResult;
+}
+HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, char* buffer, DWORD* length)
+{
+    FakeHost& host = HostOf(self);
+    Call call = MakeCall("GetParamText", {t, n, id, pn});
+    call.value = value;
+    host.Record(call);
+    std::lock_guard<std::mutex> guard(host.lock);
+    auto it = host.paramTexts.find({t, n, id, pn});
+    if (it == host.paramTexts.end())
+        return E_FAIL;
+    return CopyText(it->second, buffer, length);
+}
+HRESULT STDMETHODCALLTYPE SetParamTouch(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL touched)
+{
+    HostOf(self).Record(MakeCall("SetParamTouch", {t, n, id, pn, static_cast<uint64_t>(touched)}));
+    return HostOf(self).paramResult;
+}
+HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table,
+                  DWORD t, DWORD n, DWORD id, DWORD pn, BOOL on)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall(name, {t, n, id, pn, static_cast<uint64_t>(on)}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    (host.*table)[{t, n, id, pn}] = on;
+    return host.paramResult;
+}
+HRESULT GetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table,
+                  DWORD t, DWORD n, DWORD id, DWORD pn, BOOL* on)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall(name, {t, n, id, pn}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (!on)
+        return E_POINTER;
+    auto it = (host.*table).find({t, n, id, pn});
+    *on = it == (host.*table).end() ? FALSE : it->second;
+    return host.paramResult;
+}
+HRESULT STDMETHODCALLTYPE SetWriteEnable(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL on)
+{
+    return SetEnable(self, "SetWriteEnable", &FakeHost::writeEnables, t, n, id, pn, on);
+}
+HRESULT STDMETHODCALLTYPE GetWriteEnable(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL* on)
+{
+    return GetEnable(self, "GetWriteEnable", &FakeHost::writeEnables, t, n, id, pn, on);
+}
+HRESULT STDMETHODCALLTYPE SetReadEnable(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL on)
+{
+    return SetEnable(self, "SetReadEnable", &FakeHost::readEnables, t, n, id, pn, on);
+}
+HRESULT STDMETHODCALLTYPE GetReadEnable(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL* on)
+{
+    return GetEnable(self, "GetReadEnable", &FakeHost::readEnables, t, n, id, pn, on);
+}
+
+// ---- MIDI output ----
+HRESULT STDMETHODCALLTYPE SendShortMsg(Object* self, void* sender, DWORD message)
+{
+    Call call = MakeCall("SendShortMsg", {message});
+    call.sender = sender;
+    HostOf(self).Record(call);
+    return HostOf(self).sendResult;
+}
+HRESULT STDMETHODCALLTYPE SendLongMsg(Object* self, void* sender, DWORD count, BYTE* bytes)
+{
+    Call call = MakeCall("SendLongMsg", {count});
+    call.sender = sender;
+    if (bytes)
+        call.bytes.assign(bytes, bytes + count);
+    HostOf(self).Record(call);
+    return HostOf(self).sendResult;
+}
+
+// ---- Transport ----
+HRESULT STDMETHODCALLTYPE SetTransportFlag(Object* self, DWORD flag, BOOL on)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("SetTransportFlag", {flag, static_cast<uint64_t>(on)}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    host.transportFlags[flag] = on;
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE GetTransportFlag(Object* self, DWORD flag, BOOL* on)
+{
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("GetTransportFlag", {flag}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (!on)
+        return E_POINTER;
+    *on = host.transportFlags[flag];
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE SetTimeMark(Object* self, DWORD mark, BYTE* time)
+{
+    FakeHost& host = HostOf(self);
+    Call call = MakeCall("SetTimeMark", {mark});
+    if (time)
+        call.bytes.assign(time, time + 16);
+    host.Record(call);
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (time)
+        std::memcpy(host.timeMarks[mark].data(), time, 16);
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
+{
+    FakeHost& host = HostOf(self);
+    Call call = MakeCall("GetTimeMark", {mark});
+    if (time)
+        call.bytes.assign(time, time + 16);  // the format the caller set
+    host.Record(call);
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (!time)
+        return E_POINTER;
+    auto it = host.timeMarks.find(mark);
+    if (it != host.timeMarks.end())
+        std::memcpy(time + 8, it->second.data() + 8, 8);  // the host fills the value only
+    return S_OK;
+}
+
+// ---- Refresh ----
+HRESULT STDMETHODCALLTYPE RequestRefresh(Object* self, DWORD cookie)
+{
+    HostOf(self).Record(MakeCall("RequestRefresh", {cookie}));
+    return HostOf(self).requestRefreshResult;
+}
+HRESULT STDMETHODCALLTYPE RefreshSlot6(Object* self, DWORD value)
+{
+    HostOf(self).Record(MakeCall("RefreshSlot6", {value}));
+    return S_OK;
+}
+
+// ---- Identity ----
+HRESULT STDMETHODCALLTYPE RegisterSurface(Object* self, void* surface, DWORD* surfaceId)
+{
+    FakeHost& host = HostOf(self);
+    Call call = MakeCall("RegisterSurface", {});
+    call.sender = surface;
+    host.Record(call);
+    if (surfaceId && SUCCEEDED(host.registerSurfaceResult))
+        *surfaceId = host.surfaceIdToAssign;
+    return host.registerSurfaceResult;
+}
+HRESULT STDMETHODCALLTYPE QueryCapability(Object* self, DWORD capability)
+{
+    HostOf(self).Record(MakeCall("QueryCapability", {capability}));
+    return HostOf(self).queryCapabilityResult;
+}
+
+// ---- Interface 10 ----
+HRESULT STDMETHODCALLTYPE GetHostValue(Object* self, DWORD* value)
+{
+    HostOf(self).Record(MakeCall("GetHostValue", {}));
+    if (value)
+        *value = HostOf(self).hostValueToGive;
+    return S_OK;
+}
+
+// ---- Surface focus ----
+HRESULT STDMETHODCALLTYPE NotifyBankChanged(Object* self, DWORD surfaceId)
+{
+    HostOf(self).Record(MakeCall("NotifyBankChanged", {surfaceId}));
+    return HostOf(self).notifyBankChangedResult;
+}
+
+// Builds one slot table: IUnknown at 0 to 2, the named methods at their
+// slots, every other slot records an unexpected call.
+using SlotTable = std::array<void*, kSlots>;
+
+template <int... Is>
+SlotTable UnexpectedTable(std::integer_sequence<int, Is...>)
+{
+    return SlotTable{reinterpret_cast<void*>(&UnexpectedSlot<Is>)...};
+}
+
+SlotTable MakeTable(std::initializer_list<std::pair<int, void*>> methods)
+{
+    SlotTable table = UnexpectedTable(std::make_integer_sequence<int, kSlots>());
+    table[0] = reinterpret_cast<void*>(&QueryInterfaceSlot);
+    table[1] = reinterpret_cast<void*>(&AddRefSlot);
+    table[2] = reinterpret_cast<void*>(&ReleaseSlot);
+    for (const auto& method : methods)
+        table[method.first] = method.second;
+    return table;
+}
+
+template <class F>
+std::pair<int, void*> At(int slot, F function)
+{
+    return {slot, reinterpret_cast<void*>(function)};
+}
+
+const std::array<SlotTable, IfaceCount>& Tables()
+{
+    static const std::array<SlotTable, IfaceCount> tables = {
+        MakeTable({At(5, &RunCommand)}),
+        MakeTable({At(3, &GetStripCount), At(4, &GetStripName), At(6, &GetParamName), At(7, &SetParamValue),
+                   At(8, &GetParamValue), At(9, &GetParamText), At(10, &SetParamTouch), At(11, &SetWriteEnable),
+                   At(12, &GetWriteEnable)}),
+        MakeTable({At(14, &SetReadEnable), At(15, &GetReadEnable)}),
+        MakeTable({At(3, &SendShortMsg), At(4, &SendLongMsg)}),
+        MakeTable({At(3, &SetTransportFlag), At(4, &GetTransportFlag), At(5, &SetTimeMark), At(6, &GetTimeMark)}),
+        MakeTable({}),
+        MakeTable({At(5, &RequestRefresh), At(6, &RefreshSlot6)}),
+        MakeTable({}),
+        MakeTable({At(3, &RegisterSurface), At(6, &QueryCapability)}),
+        MakeTable({At(7, &GetHostValue)}),
+        MakeTable({At(8, &NotifyBankChanged)}),
+        MakeTable({}),
+    };
+    return tables;
+}
+
+}  // namespace
+
+const char* IfaceName(Iface which) { return kIfaceNames[which]; }
+
+IID IfaceId(Iface which)
+{
+    IID iid;
+    wchar_t text[40];
+    MultiByteToWideChar(CP_ACP, 0, kIfaceIds[which], -1, text, 40);
+    IIDFromString(text, &iid);
+    return iid;
+}
+
+FakeHost::FakeHost()
+{
+    for (int i = 0; i < IfaceCount; ++i) {
+        m_objects[i] = Object{Tables()[i].data(), this, static_cast<Iface>(i)};
+        m_queryResult[i] = S_OK;
+    }
+}
+
+FakeHost::~FakeHost() = default;
+
+HRESULT FakeHost::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown)) {
+        *object = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    for (int i = 0; i < IfaceCount; ++i) {
+        if (!IsEqualIID(iid, IfaceId(static_cast<Iface>(i))))
+            continue;
+        const HRESULT result = m_queryResult[i];
+        Record(MakeCall("QueryInterface", {static_cast<uint64_t>(i)}));
+        if (FAILED(result))
+            return result;
+        *object = &m_objects[i];
+        AddRefIface(static_cast<Iface>(i));
+        return result;
+    }
+    return E_NOINTERFACE;
+}
+
+ULONG FakeHost::AddRef() { return static_cast<ULONG>(++m_ownRefs); }
+ULONG FakeHost::Release() { return static_cast<ULONG>(--m_ownRefs); }  // owned by the test
+
+ULONG FakeHost::AddRefIface(Iface which) { return static_cast<ULONG>(++m_refs[which]); }
+
+ULONG FakeHost::ReleaseIface(Iface which)
+{
+    const LONG left = --m_refs[which];
+    if (left < 0)
+        RecordUnexpected(which, 2);  // released more often than handed out
+    return static_cast<ULONG>(left);
+}
+
+void* FakeHost::InterfacePointer(Iface which) { return &m_objects[which]; }
+
+LONG FakeHost::TotalOutstandingRefs() const
+{
+    LONG total = 0;
+    for (const auto& refs : m_refs)
+        total += refs;
+    return total;
+}
+
+void FakeHost::Record(Call call)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    m_calls.push_back(std::move(call));
+}
+
+void FakeHost::RecordUnexpected(Iface which, int slot)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    m_unexpected.push_back(std::string(kIfaceNames[which]) + "." + std::to_string(slot));
+}
+
+std::vector<Call> FakeHost::Calls() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return m_calls;
+}
+
+std::vector<Call> FakeHost::CallsNamed(const std::string& name) const
+{
+    std::vector<Call> found;
+    for (const Call& call : Calls())
+        if (call.name == name)
+            found.push_back(call);
+    return found;
+}
+
+std::vector<DWORD> FakeHost::ShortMsgs() const
+{
+    std::vector<DWORD> messages;
+    for (const Call& call : CallsNamed("SendShortMsg"))
+        messages.push_back(static_cast<DWORD>(call.args[0]));
+    return messages;
+}
+
+std::vector<std::vector<BYTE>> FakeHost::LongMsgs() const
+{
+    std::vector<std::vector<BYTE>> messages;
+    for (const Call& call : CallsNamed("SendLongMsg"))
+        messages.push_back(call.bytes);
+    return messages;
+}
+
+void FakeHost::ClearCalls()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    m_calls.clear();
+}
+
+std::vector<std::string> FakeHost::UnexpectedSlots() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return m_unexpected;
+}
+
+}  // namespace fakehost

@@ -1,0 +1,119 @@
+#pragma once
+// A fake Cakewalk host. It answers the host's twelve interface identifiers
+// (each switchable: absent, failing code, positive code), counts the
+// references it hands out per interface so a test can assert that all were
+// given back, and records in order what the plug-in does to it.
+//
+// Its interface objects are built as raw tables of functions indexed by slot
+// number, independent of the plug-in's own declarations, so a method that the
+// plug-in declares at the wrong position reaches the wrong slot here and
+// shows up as an unexpected call.
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fakehost {
+
+// The host's interfaces in the order the surface asks for them at connect.
+enum Iface {
+    Commands, Mixer, MixerExt, MidiOut, Transport, Interface6, Refresh,
+    Interface8, Identity, Interface10, SurfaceFocus, Interface12, IfaceCount
+};
+
+const char* IfaceName(Iface which);
+IID IfaceId(Iface which);
+
+// One call the plug-in made on a host interface.
+struct Call {
+    std::string name;
+    std::vector<uint64_t> args;   // integer arguments in order
+    float value = 0.0f;           // float argument, where the method has one
+    std::vector<BYTE> bytes;      // long MIDI message bytes
+    const void* sender = nullptr; // the surface passed with MIDI output
+};
+
+using MixerKey = std::tuple<DWORD, DWORD, DWORD, DWORD>;  // strip type, number, param id, param number
+
+class FakeHost : public IUnknown {
+public:
+    FakeHost();
+    virtual ~FakeHost();
+    FakeHost(const FakeHost&) = delete;
+    FakeHost& operator=(const FakeHost&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // What a query for an interface answers: S_OK with the interface by
+    // default; a failing code answers null; a positive code hands out the
+    // interface with that code.
+    void SetQueryResult(Iface which, HRESULT result) { m_queryResult[which] = result; }
+    void SetAbsent(Iface which) { m_queryResult[which] = E_NOINTERFACE; }
+
+    // References handed out and not yet given back, per interface.
+    LONG OutstandingRefs(Iface which) const { return m_refs[which]; }
+    LONG TotalOutstandingRefs() const;
+
+    // ---- Recorded calls -------------------------------------------------
+    std::vector<Call> Calls() const;
+    std::vector<Call> CallsNamed(const std::string& name) const;
+    std::vector<DWORD> ShortMsgs() const;
+    std::vector<std::vector<BYTE>> LongMsgs() const;
+    void ClearCalls();
+    // Calls that reached a slot the host does not define, as "Iface.slot".
+    std::vector<std::string> UnexpectedSlots() const;
+
+    // ---- Behaviour a test can set ----------------------------------------
+    HRESULT registerSurfaceResult = S_OK;
+    DWORD surfaceIdToAssign = 0x5151;
+    DWORD hostValueToGive = 0xABCD;
+    HRESULT requestRefreshResult = S_OK;
+    HRESULT sendResult = S_OK;
+    HRESULT runCommandResult = S_OK;
+    HRESULT notifyBankChangedResult = S_OK;
+    HRESULT queryCapabilityResult = S_OK;
+    std::map<DWORD, DWORD> stripCounts;              // by strip type
+    std::map<std::pair<DWORD, DWORD>, std::string> stripNames;
+    std::map<MixerKey, float> paramValues;           // GetParamValue / SetParamValue
+    std::map<MixerKey, std::string> paramNames;
+    std::map<MixerKey, std::string> paramTexts;
+    std::map<MixerKey, BOOL> writeEnables;
+    std::map<MixerKey, BOOL> readEnables;
+    HRESULT paramResult = S_OK;                      // result of every mixer call
+    std::map<DWORD, BOOL> transportFlags;
+    std::map<DWORD, std::array<BYTE, 16>> timeMarks;
+
+    // Used by the slot functions.
+    void Record(Call call);
+    void RecordUnexpected(Iface which, int slot);
+    void* InterfacePointer(Iface which);
+    ULONG AddRefIface(Iface which);
+    ULONG ReleaseIface(Iface which);
+
+    mutable std::mutex lock;  // guards the behaviour maps and the records
+
+    // One interface object: a slot table and the host behind it.
+    struct Object {
+        void* const* vtable;
+        FakeHost* host;
+        Iface which;
+    };
+
+private:
+    std::array<Object, IfaceCount> m_objects;
+    std::array<HRESULT, IfaceCount> m_queryResult;
+    std::array<std::atomic<LONG>, IfaceCount> m_refs{};
+    std::atomic<LONG> m_ownRefs{1};
+    std::vector<Call> m_calls;
+    std::vector<std::string> m_unexpected;
+};
+
+}  // namespace fakehost

@@ -1,0 +1,144 @@
+#include "TestDevice.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "DeviceHooks.h"
+
+namespace {
+std::mutex g_lock;
+}
+
+TestDeviceControl& TestDeviceState()
+{
+    static TestDeviceControl control;
+    return control;
+}
+
+void TestDeviceControl::Reset()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    TestDevice* live = device;
+    *this = TestDeviceControl();
+    device = live;
+}
+
+void TestDeviceControl::Record(const std::string& call)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    calls.push_back(call);
+}
+
+std::vector<std::string> TestDeviceControl::Calls()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return calls;
+}
+
+TestDevice::TestDevice(CControlSurface* owner) : CSurfaceImp(owner)
+{
+    TestDeviceState().device = this;
+}
+
+TestDevice::~TestDevice()
+{
+    TestDeviceControl& control = TestDeviceState();
+    if (control.onDestroy)
+        control.onDestroy(*this);
+    control.Record("~TestDevice");
+    if (control.device == this)
+        control.device = nullptr;
+}
+
+HRESULT TestDevice::Build()
+{
+    TestDeviceControl& control = TestDeviceState();
+    control.Record("Build");
+    if (control.onBuild) {
+        const HRESULT hr = control.onBuild(*this);
+        if (hr != S_OK)
+            return hr;
+    }
+    return control.buildResult;
+}
+
+HRESULT TestDevice::OnConnect()
+{
+    TestDeviceState().Record("OnConnect");
+    return S_OK;
+}
+
+HRESULT TestDevice::OnDisconnect()
+{
+    TestDeviceState().Record("OnDisconnect");
+    return S_OK;
+}
+
+void TestDevice::GetStatusText(char* text)
+{
+    TestDeviceState().Record("GetStatusText");
+    std::snprintf(text, 64, "%s", TestDeviceState().statusText.c_str());
+}
+
+HRESULT TestDevice::OnRawMidiMsg(DWORD shortMsg)
+{
+    char call[40];
+    std::snprintf(call, sizeof call, "OnRawMidiMsg %06lX", static_cast<unsigned long>(shortMsg));
+    TestDeviceState().Record(call);
+    return S_OK;
+}
+
+HRESULT TestDevice::OnRawLongMsg(DWORD count, BYTE*)
+{
+    TestDeviceState().Record("OnRawLongMsg " + std::to_string(count));
+    return S_OK;
+}
+
+BOOL TestDevice::IsClean()
+{
+    TestDeviceState().Record("IsClean");
+    return TestDeviceState().isClean;
+}
+
+HRESULT TestDevice::Load(IStream*)
+{
+    TestDeviceState().Record("Load");
+    return TestDeviceState().loadResult;
+}
+
+HRESULT TestDevice::Save(IStream*, BOOL)
+{
+    TestDeviceState().Record("Save");
+    return TestDeviceState().saveResult;
+}
+
+// ---- The device layer's factory and hooks, as the framework calls them ----
+
+CSurfaceImp* CreateSurfaceImp(CControlSurface* owner)
+{
+    if (!TestDeviceState().createDevice)
+        return nullptr;
+    return new TestDevice(owner);
+}
+
+HRESULT OnRefreshSurface(DWORD refreshFlags)
+{
+    TestDeviceState().Record("OnRefreshSurface " + std::to_string(refreshFlags));
+    return S_OK;
+}
+
+HRESULT SetTransportLedState(DWORD status)
+{
+    TestDeviceState().Record("SetTransportLedState " + std::to_string(status));
+    return S_OK;
+}
+
+BYTE IsAutomationEnabled()
+{
+    return TestDeviceState().automationEnabled;
+}
+
+void RefreshSettings()
+{
+    TestDeviceState().Record("RefreshSettings");
+}
