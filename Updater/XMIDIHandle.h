@@ -1,0 +1,28 @@
+#pragma once
+
+#include <windows.h>
+
+// Owns one kernel handle (an event or a thread) and closes it.
+class XMIDIHandle {
+public:
+    XMIDIHandle() = default;
+    explicit XMIDIHandle(HANDLE handle) : m_handle(handle) {}
+    ~XMIDIHandle() { Reset(); }
+
+    XMIDIHandle(const XMIDIHandle&) = delete;
+    XMIDIHandle& operator=(const XMIDIHandle&) = delete;
+
+    HANDLE Get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+    void Reset(HANDLE handle = nullptr)
+    {
+        if (m_handle != nullptr) {
+            CloseHandle(m_handle);
+        }
+        m_handle = handle;
+    }
+
+private:
+    HANDLE m_handle = nullptr;
+};
