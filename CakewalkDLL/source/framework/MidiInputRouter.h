@@ -47,7 +47,6 @@ private:
         WORD keyMask = 0;
         std::set<CMidiMsg*> msgs;
     };
-    enum class Offer { kShort, kLong };
 
     void FileMsg(CMidiMsg* msg);
     void FileUnder(CMidiMsg* msg, BYTE key);
@@ -65,6 +64,8 @@ private:
     bool m_controllerNumberMsgs = false;
     CControlSurface* m_pSurface;
     DWORD m_inputCounter = 0;
-    DWORD m_paramInputId = 0;  // the id of the short message whose parameter pass runs
+    // The id of the short message whose parameter pass runs.
+    DWORD m_paramInputId = 0;
+    bool m_inParamPass = false;
     mutable CCritSec m_lock;
 };
