@@ -91,12 +91,6 @@ public:
         return true;
     }
 
-    std::size_t Size() const
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_headers.size();
-    }
-
 private:
     mutable std::mutex m_lock;
     std::deque<std::unique_ptr<Header>> m_headers;
