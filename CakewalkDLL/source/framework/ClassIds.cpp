@@ -1,6 +1,7 @@
 // The library's own class and type-library identifiers. Hosts store them in
-// their projects: they never change.
-#include <windows.h>
+// their projects: they never change. res/SurfaceFramework.idl and the
+// registration scripts in res/ carry the same values.
+#include "ClassIds.h"
 
 // {6BFB97D9-F82B-45F0-95DF-8E853AE1B90C}
 extern const CLSID CLSID_ControlSurface = {0x6BFB97D9, 0xF82B, 0x45F0, {0x95, 0xDF, 0x8E, 0x85, 0x3A, 0xE1, 0xB9, 0x0C}};

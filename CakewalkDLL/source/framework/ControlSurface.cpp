@@ -8,6 +8,7 @@
 #include "HostNotifyDispatcher.h"
 #include "LastParamChange.h"
 #include "MidiInputRouter.h"
+#include "ModuleState.h"
 #include "StateMgr.h"
 #include "StateShifter.h"
 #include "SurfaceImp.h"
@@ -45,6 +46,7 @@ DWORD StripTypeOfContainer(int container)
 
 CControlSurface::CControlSurface()
 {
+    ModuleStateGuard moduleState;
     m_pRouter = new (std::nothrow) CMidiInputRouter(this);
     m_pDispatcher = new (std::nothrow) CHostNotifyDispatcher(this);
     m_pTimerMgr = new (std::nothrow) CTimerManager(this);
@@ -56,6 +58,7 @@ CControlSurface::CControlSurface()
 
 CControlSurface::~CControlSurface()
 {
+    ModuleStateGuard moduleState;
     m_hwndApp = nullptr;
     // Stop the timer first: no timer client may run while its owner goes.
     if (m_pTimerMgr)

@@ -1,28 +1,66 @@
-// IDispatch of the control surface. Served from the library's type library
-// once the COM module provides it; until then no dispatch is available.
+// IDispatch of the control surface, served from IControlSurface's entry in
+// the library's type library: names map to the type library's member ids,
+// and Invoke calls the method through IControlSurface's table.
+#include <memory>
+
 #include "ControlSurface.h"
+#include "Module.h"
+
+namespace {
+
+struct TypeInfoRelease {
+    void operator()(ITypeInfo* info) const { info->Release(); }
+};
+using TypeInfoPtr = std::unique_ptr<ITypeInfo, TypeInfoRelease>;
+
+HRESULT ControlSurfaceTypeInfo(TypeInfoPtr* info)
+{
+    ITypeInfo* raw = nullptr;
+    const HRESULT hr = SurfaceModule().GetTypeInfo(IID_IControlSurface, &raw);
+    info->reset(raw);
+    return hr;
+}
+
+}  // namespace
 
 HRESULT CControlSurface::GetTypeInfoCount(UINT* count)
 {
     if (!count)
         return E_POINTER;
-    *count = 0;
+    *count = 1;
     return S_OK;
 }
 
-HRESULT CControlSurface::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+HRESULT CControlSurface::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
 {
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    if (index != 0)
+        return DISP_E_BADINDEX;
+    return SurfaceModule().GetTypeInfo(IID_IControlSurface, info);
 }
 
-HRESULT CControlSurface::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+HRESULT CControlSurface::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    return E_NOTIMPL;
+    if (!IsEqualIID(iid, IID_NULL))
+        return DISP_E_UNKNOWNINTERFACE;
+    TypeInfoPtr info;
+    const HRESULT hr = ControlSurfaceTypeInfo(&info);
+    if (FAILED(hr))
+        return hr;
+    return DispGetIDsOfNames(info.get(), names, count, ids);
 }
 
-HRESULT CControlSurface::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
+HRESULT CControlSurface::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                EXCEPINFO* exception, UINT* argError)
 {
-    return E_NOTIMPL;
+    if (!IsEqualIID(iid, IID_NULL))
+        return DISP_E_UNKNOWNINTERFACE;
+    TypeInfoPtr info;
+    const HRESULT hr = ControlSurfaceTypeInfo(&info);
+    if (FAILED(hr))
+        return hr;
+    return DispInvoke(static_cast<IControlSurface*>(this), info.get(), id, flags, params, result, exception,
+                      argError);
 }
