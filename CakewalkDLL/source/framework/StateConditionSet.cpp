@@ -1,0 +1,25 @@
+#include "StateConditionSet.h"
+
+#include "ControlSurface.h"
+#include "StateMgr.h"
+#include "StateShifter.h"
+
+void CStateConditionSet::AddCondition(DWORD stateId, DWORD requiredValue)
+{
+    m_conditions.push_back(Condition{stateId, requiredValue});
+}
+
+bool CStateConditionSet::AllConditionsHold(CControlSurface* surface) const
+{
+    if (m_conditions.empty())
+        return true;
+    CStateMgr* states = surface ? surface->GetStateMgr() : nullptr;
+    if (!states)
+        return false;
+    for (const Condition& condition : m_conditions) {
+        CStateShifter* state = states->FindState(condition.stateId);
+        if (!state || static_cast<DWORD>(state->GetValue()) != condition.requiredValue)
+            return false;
+    }
+    return true;
+}
