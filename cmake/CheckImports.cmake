@@ -1,8 +1,13 @@
-# Fails when a deliverable imports a MinGW runtime DLL (libstdc++, libgcc,
+# Checks each deliverable that a build made: it must be a Windows image of its
+# build's architecture and import no MinGW runtime DLL (libstdc++, libgcc,
 # libwinpthread), which a user's machine does not have.
+# DIRS: pairs of "<folder>=<expected objdump format>".
 set(deliverables glidedeck_cakewalk.dll glidedeck_steinberg.dll glidedeck_updater.exe)
 set(checked 0)
-foreach(dir IN LISTS DIRS)
+foreach(entry IN LISTS DIRS)
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 dir)
+  list(GET pair 1 format)
   foreach(name IN LISTS deliverables)
     set(file ${dir}/${name})
     if(NOT EXISTS ${file})
@@ -12,13 +17,16 @@ foreach(dir IN LISTS DIRS)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "objdump failed on ${file}")
     endif()
+    if(NOT dump MATCHES "file format ${format}")
+      message(FATAL_ERROR "${file} is not a ${format} image")
+    endif()
     string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
     foreach(import IN LISTS imports)
       if(import MATCHES "(libstdc\\+\\+|libgcc|libwinpthread)")
         message(FATAL_ERROR "${file} imports a MinGW runtime DLL: ${import}")
       endif()
     endforeach()
-    message(STATUS "${file}: ${imports}")
+    message(STATUS "${file} (${format}): ${imports}")
     math(EXPR checked "${checked} + 1")
   endforeach()
 endforeach()
