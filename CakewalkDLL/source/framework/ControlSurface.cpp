@@ -83,7 +83,6 @@ const com::InterfaceEntry* CControlSurface::GetInterfaceMap() const
         {&IID_ISurfaceParamMapping, &com::CastTo<CControlSurface, ISurfaceParamMapping>},
         {&IID_ICSProperties, &com::CastTo<CControlSurface, ICSProperties>},
         {&IID_IPersistStream, &com::CastTo<CControlSurface, IPersistStream>},
-        {&IID_IPersist, &com::CastTo<CControlSurface, IPersistStream>},
         {&IID_ISpecifyPropertyPages, &com::CastTo<CControlSurface, ISpecifyPropertyPages>},
         {nullptr, nullptr},
     };
