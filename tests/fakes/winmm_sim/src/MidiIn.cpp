@@ -2,45 +2,32 @@
 
 #include "PortRules.h"
 
-#include <cstring>
-
 using namespace winmm_sim;
 using namespace winmm_sim::detail;
 
 namespace {
 
-template <typename Caps>
-MMRESULT GetCaps(UINT_PTR portIndex, Caps* caps, UINT size, void (*copyName)(const std::string&, Caps&))
+MMRESULT SetStarted(Call call, HMIDIIN hmi, bool started)
 {
-    if (const MMRESULT failure = BeginCall(Call::InGetDevCaps)) {
+    if (const MMRESULT failure = BeginCall(call)) {
         return failure;
     }
     State& state = Sim();
     std::lock_guard<std::mutex> lock(state.lock);
-    if (portIndex >= state.inPorts.size()) {
-        return MMSYSERR_BADDEVICEID;
+    Connection* connection = Find(state, hmi, true);
+    if (connection == nullptr) {
+        return MMSYSERR_INVALHANDLE;
     }
-    if (caps == nullptr) {
-        return MMSYSERR_INVALPARAM;
-    }
-    Caps full = {};
-    full.wMid = 0xFFFF;  // MM_UNMAPPED
-    full.wPid = static_cast<WORD>(portIndex);
-    full.vDriverVersion = 0x0100;
-    copyName(state.inPorts[portIndex].name, full);
-    std::memcpy(caps, &full, size < sizeof full ? size : sizeof full);
+    connection->started = started;
     return MMSYSERR_NOERROR;
 }
 
-void CopyNameA(const std::string& name, MIDIINCAPSA& caps)
+// A reset also stops input; the returned buffers hold nothing.
+void StopAndEmpty(State&, Connection& connection, const std::deque<MIDIHDR*>& returned)
 {
-    std::strncpy(caps.szPname, name.c_str(), MAXPNAMELEN - 1);
-}
-
-void CopyNameW(const std::string& name, MIDIINCAPSW& caps)
-{
-    for (std::size_t i = 0; i < name.size() && i < MAXPNAMELEN - 1; ++i) {
-        caps.szPname[i] = static_cast<unsigned char>(name[i]);
+    connection.started = false;
+    for (MIDIHDR* header : returned) {
+        header->dwBytesRecorded = 0;
     }
 }
 
@@ -48,20 +35,17 @@ void CopyNameW(const std::string& name, MIDIINCAPSW& caps)
 
 UINT WINAPI midiInGetNumDevs(void)
 {
-    BeginCall(Call::InGetNumDevs);
-    State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    return static_cast<UINT>(state.inPorts.size());
+    return PortCount(Call::InGetNumDevs, true);
 }
 
 MMRESULT WINAPI midiInGetDevCapsA(UINT_PTR uDeviceID, LPMIDIINCAPSA pmic, UINT cbmic)
 {
-    return GetCaps(uDeviceID, pmic, cbmic, &CopyNameA);
+    return GetCaps(Call::InGetDevCaps, true, uDeviceID, pmic, cbmic);
 }
 
 MMRESULT WINAPI midiInGetDevCapsW(UINT_PTR uDeviceID, LPMIDIINCAPSW pmic, UINT cbmic)
 {
-    return GetCaps(uDeviceID, pmic, cbmic, &CopyNameW);
+    return GetCaps(Call::InGetDevCaps, true, uDeviceID, pmic, cbmic);
 }
 
 MMRESULT WINAPI midiInOpen(LPHMIDIIN phmi, UINT uDeviceID, DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen)
@@ -86,90 +70,30 @@ MMRESULT WINAPI midiInUnprepareHeader(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 
 MMRESULT WINAPI midiInAddBuffer(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 {
-    if (const MMRESULT failure = BeginCall(Call::InAddBuffer, pmh)) {
-        return failure;
-    }
-    State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    Connection* connection = Find(state, hmi, true);
-    if (connection == nullptr) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (const MMRESULT invalid = CheckHeader(state, Call::InAddBuffer, hmi, pmh, cbmh)) {
-        return invalid;
-    }
-    if ((pmh->dwFlags & MHDR_PREPARED) == 0) {
-        Violation(state, "midiInAddBuffer: buffer added unprepared");
-        return MIDIERR_UNPREPARED;
-    }
-    if (IsQueued(state, pmh)) {
-        Violation(state, "midiInAddBuffer: buffer added while the port still holds it");
-        return MIDIERR_STILLPLAYING;
-    }
-    pmh->dwFlags = (pmh->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
-    pmh->dwBytesRecorded = 0;
-    connection->queue.push_back(pmh);
-    return MMSYSERR_NOERROR;
+    return HeaderCall(Call::InAddBuffer, true, hmi, pmh, cbmh, [&](State& state, Connection& connection) {
+        const MMRESULT result = QueueHeader(state, Call::InAddBuffer, connection, pmh, "buffer added unprepared",
+                                            "buffer added while the port still holds it");
+        if (result == MMSYSERR_NOERROR) {
+            pmh->dwBytesRecorded = 0;
+        }
+        return result;
+    });
 }
 
 MMRESULT WINAPI midiInStart(HMIDIIN hmi)
 {
-    if (const MMRESULT failure = BeginCall(Call::InStart)) {
-        return failure;
-    }
-    State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    Connection* connection = Find(state, hmi, true);
-    if (connection == nullptr) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    connection->started = true;
-    return MMSYSERR_NOERROR;
+    return SetStarted(Call::InStart, hmi, true);
 }
 
 // Buffers stay with the port; the simulated device never leaves a buffer
 // partly filled, so there is none to return.
 MMRESULT WINAPI midiInStop(HMIDIIN hmi)
 {
-    if (const MMRESULT failure = BeginCall(Call::InStop)) {
-        return failure;
-    }
-    State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    Connection* connection = Find(state, hmi, true);
-    if (connection == nullptr) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    connection->started = false;
-    return MMSYSERR_NOERROR;
+    return SetStarted(Call::InStop, hmi, false);
 }
 
 // Stops input and returns every buffer to the program, marked done.
 MMRESULT WINAPI midiInReset(HMIDIIN hmi)
 {
-    if (const MMRESULT failure = BeginCall(Call::InReset)) {
-        return failure;
-    }
-    State& state = Sim();
-    std::deque<MIDIHDR*> returned;
-    Callback callback;
-    {
-        std::lock_guard<std::mutex> lock(state.lock);
-        Connection* connection = Find(state, hmi, true);
-        if (connection == nullptr) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        connection->started = false;
-        returned.swap(connection->queue);
-        for (MIDIHDR* header : returned) {
-            header->dwBytesRecorded = 0;
-            header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
-        }
-        callback = connection->callback;
-    }
-    const std::uintptr_t handle = reinterpret_cast<std::uintptr_t>(hmi);
-    for (MIDIHDR* header : returned) {
-        Deliver([=] { Invoke(callback, handle, MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header), 0); });
-    }
-    return MMSYSERR_NOERROR;
+    return ReturnAll(Call::InReset, true, hmi, MIM_LONGDATA, &StopAndEmpty);
 }

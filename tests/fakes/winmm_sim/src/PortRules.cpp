@@ -12,7 +12,76 @@ std::string Named(Call call, const std::string& text)
     return std::string(CallName(call)) + ": " + text;
 }
 
+// The checks every call given a header makes; the caller holds the lock.
+// Returns 0 when the header may be used.
+MMRESULT CheckHeader(State& state, Call call, const void* handle, const MIDIHDR* header, UINT size)
+{
+    if (header == nullptr || size != sizeof(MIDIHDR)) {
+        Violation(state, Named(call, "no header, or a wrong header size"));
+        return MMSYSERR_INVALPARAM;
+    }
+    if (header->lpData == nullptr || header->dwBufferLength == 0) {
+        Violation(state, Named(call, "header without data"));
+        return MMSYSERR_INVALPARAM;
+    }
+    auto prepared = state.prepared.find(header);
+    if (prepared != state.prepared.end() && prepared->second != reinterpret_cast<std::uintptr_t>(handle)) {
+        Violation(state, Named(call, "header prepared for another port"));
+        return MMSYSERR_INVALPARAM;
+    }
+    return MMSYSERR_NOERROR;
+}
+
+// Whether some port holds header now; the caller holds the lock.
+bool IsQueued(State& state, const MIDIHDR* header)
+{
+    for (const auto& entry : state.connections) {
+        const auto& queue = entry.second.queue;
+        if (std::find(queue.begin(), queue.end(), header) != queue.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+UINT PortCount(Call call, bool isInput)
+{
+    BeginCall(call);
+    State& state = Sim();
+    std::lock_guard<std::mutex> lock(state.lock);
+    return static_cast<UINT>(isInput ? state.inPorts.size() : state.outPorts.size());
+}
+
+MMRESULT PortName(Call call, bool isInput, UINT_PTR portIndex, bool haveCaps, std::string& name)
+{
+    if (const MMRESULT failure = BeginCall(call)) {
+        return failure;
+    }
+    State& state = Sim();
+    std::lock_guard<std::mutex> lock(state.lock);
+    if (portIndex >= (isInput ? state.inPorts.size() : state.outPorts.size())) {
+        return MMSYSERR_BADDEVICEID;
+    }
+    if (!haveCaps) {
+        return MMSYSERR_INVALPARAM;
+    }
+    name = isInput ? state.inPorts[portIndex].name : state.outPorts[portIndex].name;
+    return MMSYSERR_NOERROR;
+}
+
+void CopyName(const std::string& name, CHAR (&to)[MAXPNAMELEN])
+{
+    std::strncpy(to, name.c_str(), MAXPNAMELEN - 1);
+}
+
+void CopyName(const std::string& name, WCHAR (&to)[MAXPNAMELEN])
+{
+    for (std::size_t i = 0; i < name.size() && i < MAXPNAMELEN - 1; ++i) {
+        to[i] = static_cast<unsigned char>(name[i]);
+    }
+}
 
 MMRESULT OpenPort(Call call, bool isInput, void** handleOut, UINT portIndex, DWORD_PTR function,
                   DWORD_PTR instance, DWORD flags)
@@ -104,79 +173,95 @@ MMRESULT ClosePort(Call call, bool isInput, const void* handle)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT CheckHeader(State& state, Call call, const void* handle, const MIDIHDR* header, UINT size)
+MMRESULT HeaderCall(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size,
+                    const std::function<MMRESULT(State&, Connection&)>& then)
 {
-    if (header == nullptr || size != sizeof(MIDIHDR)) {
-        Violation(state, Named(call, "no header, or a wrong header size"));
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT failure = BeginCall(call, header)) {
+        return failure;
     }
-    if (header->lpData == nullptr || header->dwBufferLength == 0) {
-        Violation(state, Named(call, "header without data"));
-        return MMSYSERR_INVALPARAM;
+    State& state = Sim();
+    std::lock_guard<std::mutex> lock(state.lock);
+    Connection* connection = Find(state, handle, isInput);
+    if (connection == nullptr) {
+        return MMSYSERR_INVALHANDLE;
     }
-    auto prepared = state.prepared.find(header);
-    if (prepared != state.prepared.end() && prepared->second != reinterpret_cast<std::uintptr_t>(handle)) {
-        Violation(state, Named(call, "header prepared for another port"));
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT invalid = CheckHeader(state, call, handle, header, size)) {
+        return invalid;
     }
-    return MMSYSERR_NOERROR;
-}
-
-bool IsQueued(State& state, const MIDIHDR* header)
-{
-    for (const auto& entry : state.connections) {
-        const auto& queue = entry.second.queue;
-        if (std::find(queue.begin(), queue.end(), header) != queue.end()) {
-            return true;
-        }
-    }
-    return false;
+    return then(state, *connection);
 }
 
 MMRESULT PrepareHeader(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size)
 {
-    if (const MMRESULT failure = BeginCall(call, header)) {
-        return failure;
-    }
-    State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    if (Find(state, handle, isInput) == nullptr) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (const MMRESULT invalid = CheckHeader(state, call, handle, header, size)) {
-        return invalid;
-    }
-    // Preparing a prepared header has no effect.
-    if ((header->dwFlags & MHDR_PREPARED) == 0) {
-        header->dwFlags |= MHDR_PREPARED;
-        state.prepared[header] = reinterpret_cast<std::uintptr_t>(handle);
-    }
-    return MMSYSERR_NOERROR;
+    return HeaderCall(call, isInput, handle, header, size, [&](State& state, Connection&) {
+        // Preparing a prepared header has no effect.
+        if ((header->dwFlags & MHDR_PREPARED) == 0) {
+            header->dwFlags |= MHDR_PREPARED;
+            state.prepared[header] = reinterpret_cast<std::uintptr_t>(handle);
+        }
+        return MMRESULT(MMSYSERR_NOERROR);
+    });
 }
 
 MMRESULT UnprepareHeader(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size)
 {
-    if (const MMRESULT failure = BeginCall(call, header)) {
+    return HeaderCall(call, isInput, handle, header, size, [&](State& state, Connection&) -> MMRESULT {
+        // Unpreparing an unprepared header has no effect.
+        if ((header->dwFlags & MHDR_PREPARED) == 0) {
+            return MMSYSERR_NOERROR;
+        }
+        if (IsQueued(state, header)) {
+            Violation(state, Named(call, "header unprepared while the port still holds it"));
+            return MIDIERR_STILLPLAYING;
+        }
+        header->dwFlags &= ~MHDR_PREPARED;
+        state.prepared.erase(header);
+        return MMSYSERR_NOERROR;
+    });
+}
+
+MMRESULT QueueHeader(State& state, Call call, Connection& connection, LPMIDIHDR header, const char* unprepared,
+                     const char* stillHeld)
+{
+    if ((header->dwFlags & MHDR_PREPARED) == 0) {
+        Violation(state, Named(call, unprepared));
+        return MIDIERR_UNPREPARED;
+    }
+    if (IsQueued(state, header)) {
+        Violation(state, Named(call, stillHeld));
+        return MIDIERR_STILLPLAYING;
+    }
+    header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+    connection.queue.push_back(header);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT ReturnAll(Call call, bool isInput, const void* handle, UINT message,
+                   void (*onReset)(State&, Connection&, const std::deque<MIDIHDR*>& returned))
+{
+    if (const MMRESULT failure = BeginCall(call)) {
         return failure;
     }
     State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    if (Find(state, handle, isInput) == nullptr) {
-        return MMSYSERR_INVALHANDLE;
+    std::deque<MIDIHDR*> returned;
+    Callback callback;
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        Connection* connection = Find(state, handle, isInput);
+        if (connection == nullptr) {
+            return MMSYSERR_INVALHANDLE;
+        }
+        returned.swap(connection->queue);
+        for (MIDIHDR* header : returned) {
+            header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+        }
+        onReset(state, *connection, returned);
+        callback = connection->callback;
     }
-    if (const MMRESULT invalid = CheckHeader(state, call, handle, header, size)) {
-        return invalid;
+    const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(handle);
+    for (MIDIHDR* header : returned) {
+        Deliver([=] { Invoke(callback, key, message, reinterpret_cast<DWORD_PTR>(header), 0); });
     }
-    // Unpreparing an unprepared header has no effect.
-    if ((header->dwFlags & MHDR_PREPARED) == 0) {
-        return MMSYSERR_NOERROR;
-    }
-    if (IsQueued(state, header)) {
-        Violation(state, Named(call, "header unprepared while the port still holds it"));
-        return MIDIERR_STILLPLAYING;
-    }
-    header->dwFlags &= ~MHDR_PREPARED;
-    state.prepared.erase(header);
     return MMSYSERR_NOERROR;
 }
 
