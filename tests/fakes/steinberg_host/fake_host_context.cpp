@@ -7,18 +7,7 @@ namespace {
 
 std::int32_t FAKE_API getHostInterface(FakeObject* self, const char* iid, void** obj) {
   self->record(ServiceSlot::kGetHostInterface, "GetHostInterface", {}, {identifierText(iid)});
-  if (obj == nullptr) {
-    return kInvalidArgument;
-  }
-  for (const auto& [offered, object] : static_cast<FakeHostService*>(self)->services) {
-    if (sameIdentifier(offered, iid)) {
-      ++object->references;
-      *obj = object->asInterface();
-      return kResultOk;
-    }
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  return handOut(static_cast<FakeHostService*>(self)->services, iid, obj);
 }
 
 const SlotTable& serviceTable() {

@@ -9,18 +9,7 @@ namespace {
 
 std::int32_t FAKE_API queryInterface(FakeObject* self, const char* iid, void** obj) {
   self->record(0, "queryInterface", {}, {identifierText(iid)});
-  if (obj == nullptr) {
-    return kInvalidArgument;
-  }
-  for (const auto& [offered, target] : self->interfaces) {
-    if (sameIdentifier(offered, iid)) {
-      ++target->references;
-      *obj = target->asInterface();
-      return kResultOk;
-    }
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  return handOut(self->interfaces, iid, obj);
 }
 
 std::uint32_t FAKE_API addRef(FakeObject* self) {
@@ -56,6 +45,21 @@ SlotTable& SlotTable::setBool(int slot) {
   static const std::array<RawSlot, kSlotCount> handlers = boolSlots(std::make_index_sequence<kSlotCount>());
   slots_.at(static_cast<std::size_t>(slot)) = handlers.at(static_cast<std::size_t>(slot));
   return *this;
+}
+
+std::int32_t handOut(const std::vector<std::pair<GUID, FakeObject*>>& offers, const char* iid, void** obj) {
+  if (obj == nullptr) {
+    return kInvalidArgument;
+  }
+  for (const auto& [offered, target] : offers) {
+    if (sameIdentifier(offered, iid)) {
+      ++target->references;
+      *obj = target->asInterface();
+      return kResultOk;
+    }
+  }
+  *obj = nullptr;
+  return kNoInterface;
 }
 
 FakeObject::FakeObject(const SlotTable& table, std::string objectName, CallLog& log)

@@ -68,6 +68,10 @@ struct FakeObject {
   std::map<int, HostWord> results;
 };
 
+// Answers a request for the identifier at `iid` from `offers`: the first
+// object offered for it, with a reference added, or kNoInterface.
+std::int32_t handOut(const std::vector<std::pair<GUID, FakeObject*>>& offers, const char* iid, void** obj);
+
 // Generic handlers, usable in any table.
 template <int Slot>
 HostWord FAKE_API wordSlot(FakeObject* self, HostWord a, HostWord b, HostWord c) {
