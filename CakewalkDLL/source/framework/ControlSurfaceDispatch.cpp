@@ -21,6 +21,15 @@ HRESULT ControlSurfaceTypeInfo(TypeInfoPtr* info)
     return hr;
 }
 
+// What name lookup and calls by id first check: they serve only the default
+// interface (IID_NULL), from IControlSurface's type information.
+HRESULT DispatchTypeInfo(REFIID iid, TypeInfoPtr* info)
+{
+    if (!IsEqualIID(iid, IID_NULL))
+        return DISP_E_UNKNOWNINTERFACE;
+    return ControlSurfaceTypeInfo(info);
+}
+
 }  // namespace
 
 HRESULT CControlSurface::GetTypeInfoCount(UINT* count)
@@ -43,10 +52,8 @@ HRESULT CControlSurface::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
 
 HRESULT CControlSurface::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    if (!IsEqualIID(iid, IID_NULL))
-        return DISP_E_UNKNOWNINTERFACE;
     TypeInfoPtr info;
-    const HRESULT hr = ControlSurfaceTypeInfo(&info);
+    const HRESULT hr = DispatchTypeInfo(iid, &info);
     if (FAILED(hr))
         return hr;
     return DispGetIDsOfNames(info.get(), names, count, ids);
@@ -55,10 +62,8 @@ HRESULT CControlSurface::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, 
 HRESULT CControlSurface::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                 EXCEPINFO* exception, UINT* argError)
 {
-    if (!IsEqualIID(iid, IID_NULL))
-        return DISP_E_UNKNOWNINTERFACE;
     TypeInfoPtr info;
-    const HRESULT hr = ControlSurfaceTypeInfo(&info);
+    const HRESULT hr = DispatchTypeInfo(iid, &info);
     if (FAILED(hr))
         return hr;
     return DispInvoke(static_cast<IControlSurface*>(this), info.get(), id, flags, params, result, exception,
