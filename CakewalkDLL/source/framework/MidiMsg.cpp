@@ -7,6 +7,7 @@
 
 #include "Abbreviate.h"
 #include "ControlSurface.h"
+#include "MidiControllers.h"
 #include "MidiInputRouter.h"
 #include "MidiMsgListener.h"
 
@@ -18,13 +19,6 @@ constexpr BYTE kNoteOn = 0x90;
 constexpr BYTE kKeyPressure = 0xA0;
 constexpr BYTE kChannelPressureStatus = 0xD0;
 constexpr BYTE kPitchBendStatus = 0xE0;
-
-constexpr BYTE kNrpnMsb = 0x63;
-constexpr BYTE kNrpnLsb = 0x62;
-constexpr BYTE kRpnMsb = 0x65;
-constexpr BYTE kRpnLsb = 0x64;
-constexpr BYTE kDataEntryMsb = 0x06;
-constexpr BYTE kDataEntryLsb = 0x26;
 
 // A short message word; data bytes are cut to 7 bits so that an oversized
 // number can never turn into a status byte of the next part.
@@ -173,8 +167,8 @@ DWORD CMidiMsg::MakeShortMsg(DWORD value, int part) const
         // The number's MSB goes first: a selection MSB resets the LSB in any
         // receiver's parser (ours included), so LSB-first would lose it.
         const DWORD number = m_kind == kNrpn ? m_nrpnNumber : m_rpnNumber;
-        const BYTE msbController = m_kind == kNrpn ? kNrpnMsb : kRpnMsb;
-        const BYTE lsbController = m_kind == kNrpn ? kNrpnLsb : kRpnLsb;
+        const BYTE msbController = m_kind == kNrpn ? kNrpnNumberMsb : kRpnNumberMsb;
+        const BYTE lsbController = m_kind == kNrpn ? kNrpnNumberLsb : kRpnNumberLsb;
         switch (part) {
         case 0: return ShortWord(cc, msbController, number >> 7);
         case 1: return ShortWord(cc, lsbController, number);

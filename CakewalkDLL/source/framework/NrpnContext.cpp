@@ -1,15 +1,8 @@
 #include "NrpnContext.h"
 
-namespace {
+#include "MidiControllers.h"
 
-constexpr DWORD kNrpnNumberMsb = 99;
-constexpr DWORD kNrpnNumberLsb = 98;
-constexpr DWORD kRpnNumberMsb = 101;
-constexpr DWORD kRpnNumberLsb = 100;
-constexpr DWORD kDataEntryMsb = 6;
-constexpr DWORD kDataEntryLsb = 38;
-constexpr DWORD kDataIncrement = 96;
-constexpr DWORD kDataDecrement = 97;
+namespace {
 
 // An increment stops below the largest 14-bit value.
 constexpr DWORD kIncrementLimit = 16383;
