@@ -1,8 +1,13 @@
 #pragma once
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <utility>
 
 // The records one port has been given, oldest first. The port's owner adds
 // records; the output port's header thread releases them as the port
@@ -24,6 +29,30 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_headers.push_back(std::move(header));
         return m_headers.back().get();
+    }
+
+    // Makes a record from args, prepares it and adds it at the back. Throws
+    // MemFailure when memory runs out (a prepared record is unprepared first)
+    // and Failure with the system's code when preparing fails.
+    template <typename MemFailure, typename Failure, typename... Args>
+    Header* PrepareAndAdd(Args&&... args)
+    {
+        std::unique_ptr<Header> record;
+        try {
+            record.reset(new Header(std::forward<Args>(args)...));
+        } catch (const std::bad_alloc&) {
+            throw MemFailure();
+        }
+        const MMRESULT result = record->Prepare();
+        if (result != MMSYSERR_NOERROR) {
+            throw Failure(result);
+        }
+        try {
+            return Add(std::move(record));
+        } catch (const std::bad_alloc&) {
+            record->Unprepare();
+            throw MemFailure();
+        }
     }
 
     // Releases one record, wherever it stands (a record the port refused).

@@ -103,27 +103,11 @@ void XMIDIInDevice::StopRecording()
 
 void XMIDIInDevice::AddSysExBuffer(BYTE* buffer, DWORD size)
 {
-    std::unique_ptr<XMIDIInHeader> record;
-    try {
-        record.reset(new XMIDIInHeader(m_handle, buffer, size));
-    } catch (const std::bad_alloc&) {
-        throw XMIDIInMemFailure();
-    }
-    MMRESULT result = record->Prepare();
-    if (result != MMSYSERR_NOERROR) {
-        throw XMIDIInException(result);
-    }
-    XMIDIInHeader* added = nullptr;
-    try {
-        added = m_headers.Add(std::move(record));
-    } catch (const std::bad_alloc&) {
-        record->Unprepare();
-        throw XMIDIInMemFailure();
-    }
+    XMIDIInHeader* added = m_headers.PrepareAndAdd<XMIDIInMemFailure, XMIDIInException>(m_handle, buffer, size);
     // Counted before the port has it: the port may hand it back at once.
     std::unique_lock<std::mutex> lock(m_bufferLock);
     ++m_buffersOut;
-    result = added->AddToPort();
+    const MMRESULT result = added->AddToPort();
     if (result != MMSYSERR_NOERROR) {
         --m_buffersOut;
         lock.unlock();

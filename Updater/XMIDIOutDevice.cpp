@@ -2,7 +2,6 @@
 
 #include "XMIDIExceptions.h"
 
-#include <memory>
 #include <type_traits>
 
 namespace {
@@ -91,26 +90,11 @@ void XMIDIOutDevice::SendSysEx(const BYTE* data, DWORD length)
     if (!m_open) {
         return;
     }
-    std::unique_ptr<XMIDIOutHeader> record;
-    try {
-        record.reset(new XMIDIOutHeader(m_handle, data, length));
-    } catch (const std::bad_alloc&) {
-        throw XMIDIOutMemFailure();
-    }
-    MMRESULT result = record->Prepare();
-    if (result != MMSYSERR_NOERROR) {
-        throw XMIDIOutException(result);
-    }
     // Queued before it is sent, so that a completion reported before the
     // send returns finds its record.
-    XMIDIOutHeader* queued = nullptr;
-    try {
-        queued = m_headers.Add(std::move(record));
-    } catch (const std::bad_alloc&) {
-        record->Unprepare();
-        throw XMIDIOutMemFailure();
-    }
-    result = queued->Send();
+    XMIDIOutHeader* queued =
+        m_headers.PrepareAndAdd<XMIDIOutMemFailure, XMIDIOutException>(m_handle, data, length);
+    const MMRESULT result = queued->Send();
     if (result != MMSYSERR_NOERROR) {
         m_headers.Release(queued);
         throw XMIDIOutException(result);
