@@ -9,17 +9,10 @@ namespace {
 
 MMRESULT SetStarted(Call call, HMIDIIN hmi, bool started)
 {
-    if (const MMRESULT failure = BeginCall(call)) {
-        return failure;
-    }
-    State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    Connection* connection = Find(state, hmi, true);
-    if (connection == nullptr) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    connection->started = started;
-    return MMSYSERR_NOERROR;
+    return PortCall(call, nullptr, true, hmi, [=](State&, Connection& connection) {
+        connection.started = started;
+        return MMRESULT(MMSYSERR_NOERROR);
+    });
 }
 
 // A reset also stops input; the returned buffers hold nothing.

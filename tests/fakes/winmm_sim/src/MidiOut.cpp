@@ -55,18 +55,11 @@ MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 // Returns once the message has gone out, as the system does.
 MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg)
 {
-    if (const MMRESULT failure = BeginCall(Call::OutShortMsg)) {
-        return failure;
-    }
-    State& state = Sim();
-    std::lock_guard<std::mutex> lock(state.lock);
-    Connection* connection = Find(state, hmo, false);
-    if (connection == nullptr) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    state.outPorts[connection->port].wire.push_back(ShortMessage(
-        static_cast<BYTE>(dwMsg), static_cast<BYTE>(dwMsg >> 8), static_cast<BYTE>(dwMsg >> 16)));
-    return MMSYSERR_NOERROR;
+    return PortCall(Call::OutShortMsg, nullptr, false, hmo, [=](State& state, Connection& connection) {
+        state.outPorts[connection.port].wire.push_back(ShortMessage(
+            static_cast<BYTE>(dwMsg), static_cast<BYTE>(dwMsg >> 8), static_cast<BYTE>(dwMsg >> 16)));
+        return MMRESULT(MMSYSERR_NOERROR);
+    });
 }
 
 // Queues the message; it reaches the device when it finishes (see

@@ -173,8 +173,8 @@ MMRESULT ClosePort(Call call, bool isInput, const void* handle)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT HeaderCall(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size,
-                    const std::function<MMRESULT(State&, Connection&)>& then)
+MMRESULT PortCall(Call call, const MIDIHDR* header, bool isInput, const void* handle,
+                  const std::function<MMRESULT(State&, Connection&)>& then)
 {
     if (const MMRESULT failure = BeginCall(call, header)) {
         return failure;
@@ -185,10 +185,18 @@ MMRESULT HeaderCall(Call call, bool isInput, const void* handle, LPMIDIHDR heade
     if (connection == nullptr) {
         return MMSYSERR_INVALHANDLE;
     }
-    if (const MMRESULT invalid = CheckHeader(state, call, handle, header, size)) {
-        return invalid;
-    }
     return then(state, *connection);
+}
+
+MMRESULT HeaderCall(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size,
+                    const std::function<MMRESULT(State&, Connection&)>& then)
+{
+    return PortCall(call, header, isInput, handle, [&](State& state, Connection& connection) {
+        if (const MMRESULT invalid = CheckHeader(state, call, handle, header, size)) {
+            return invalid;
+        }
+        return then(state, connection);
+    });
 }
 
 MMRESULT PrepareHeader(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size)

@@ -47,8 +47,13 @@ MMRESULT ClosePort(Call call, bool isInput, const void* handle);
 MMRESULT PrepareHeader(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size);
 MMRESULT UnprepareHeader(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size);
 
-// A call on an open port given a header: logs it, then checks the handle and
-// the header and, when both may be used, runs then under the lock.
+// A call on an open port: logs it (with header, if it is given one), then
+// runs then under the lock when handle is an open port of that direction.
+MMRESULT PortCall(Call call, const MIDIHDR* header, bool isInput, const void* handle,
+                  const std::function<MMRESULT(State&, Connection&)>& then);
+
+// A call on an open port given a header: as PortCall, and then runs only
+// when the header may be used.
 MMRESULT HeaderCall(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size,
                     const std::function<MMRESULT(State&, Connection&)>& then);
 
