@@ -38,6 +38,19 @@ protected:
         return false;
     }
 
+    // Waits (bounded) until no header is prepared. An unprepare is logged
+    // before the simulation carries it out, so the log alone runs ahead.
+    static bool WaitForNoPreparedHeaders()
+    {
+        for (int i = 0; i < 5000; ++i) {
+            if (PreparedHeaders() == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
     UINT port = 0;
 };
 
@@ -251,7 +264,7 @@ TEST_F(OutDeviceTest, TheHeaderThreadReleasesEachFinishedMessage)
         device.SendSysEx(kLeave.data(), static_cast<DWORD>(kLeave.size()));
         ASSERT_TRUE(WaitForUnprepares(static_cast<std::size_t>(i) + 1)) << "message " << i;
     }
-    EXPECT_EQ(PreparedHeaders(), 0u);
+    EXPECT_TRUE(WaitForNoPreparedHeaders());
     for (const CallRecord& call : Calls()) {
         if (call.call == Call::OutUnprepareHeader) {
             EXPECT_NE(call.threadId, GetCurrentThreadId()) << "released by the header thread";
