@@ -61,7 +61,7 @@ TEST_F(ConnectTest, RequiredInterfaceNotOfferedEndsConnectWithHostCode)
             local.SetQueryResult(static_cast<Iface>(i), answer);
             TestDeviceState().Reset();
             IControlSurface* cs = nullptr;
-            ASSERT_EQ(S_OK, com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(&cs)));
+            ASSERT_EQ(S_OK, NewSurface(&cs));
             EXPECT_EQ(answer, cs->Connect(&local, nullptr));
             EXPECT_FALSE(static_cast<CControlSurface*>(cs)->IsConnected());
             EXPECT_TRUE(DeviceCalls().empty());
@@ -85,7 +85,7 @@ TEST_F(ConnectTest, OptionalInterfacesMayBeMissingOrAnswerPositiveCodes)
             fakehost::FakeHost local;
             local.SetQueryResult(static_cast<Iface>(i), answer);
             IControlSurface* cs = nullptr;
-            ASSERT_EQ(S_OK, com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(&cs)));
+            ASSERT_EQ(S_OK, NewSurface(&cs));
             EXPECT_EQ(S_OK, cs->Connect(&local, nullptr));
             EXPECT_TRUE(static_cast<CControlSurface*>(cs)->IsConnected());
             EXPECT_EQ(FAILED(answer) ? 0 : 1, local.OutstandingRefs(static_cast<Iface>(i)));
@@ -125,7 +125,7 @@ TEST_F(ConnectTest, RegisterSurfaceRefusalEndsConnectBeforeBuild)
         local.registerSurfaceResult = refusal;
         TestDeviceState().Reset();
         IControlSurface* cs = nullptr;
-        ASSERT_EQ(S_OK, com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(&cs)));
+        ASSERT_EQ(S_OK, NewSurface(&cs));
         EXPECT_EQ(refusal, cs->Connect(&local, nullptr));
         EXPECT_TRUE(DeviceCalls().empty());
         EXPECT_TRUE(local.CallsNamed("GetHostValue").empty());
@@ -163,7 +163,7 @@ TEST_F(ConnectTest, ConnectWithoutDeviceSucceedsAfterQueries)
     surface->Release();
     TestDeviceState().Reset();
     TestDeviceState().createDevice = false;
-    ASSERT_EQ(S_OK, com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(&surface)));
+    ASSERT_EQ(S_OK, NewSurface(&surface));
     EXPECT_EQ(S_OK, ConnectToHost());
     EXPECT_TRUE(static_cast<CControlSurface*>(surface)->IsConnected());
     // Without a device the device-backed methods have nothing to ask.

@@ -12,8 +12,7 @@ protected:
     void SetUp() override
     {
         TestDeviceState().Reset();
-        ASSERT_EQ(S_OK, com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface,
-                                                             reinterpret_cast<void**>(&surface)));
+        ASSERT_EQ(S_OK, NewSurface(&surface));
         impl = static_cast<CControlSurface*>(surface);
     }
 
@@ -24,6 +23,12 @@ protected:
         surface = nullptr;
         EXPECT_EQ(0, host.TotalOutstandingRefs()) << "a host reference was not given back";
         EXPECT_TRUE(host.UnexpectedSlots().empty()) << "a host slot the host does not define was called";
+    }
+
+    // Creates a surface as the host's class factory does.
+    static HRESULT NewSurface(IControlSurface** out)
+    {
+        return com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(out));
     }
 
     HRESULT ConnectToHost() { return surface->Connect(&host, reinterpret_cast<HWND>(0x1234)); }
