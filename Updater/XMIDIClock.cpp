@@ -15,7 +15,7 @@ public:
     void Sleep(DWORD milliseconds) override { ::Sleep(milliseconds); }
 };
 
-} // namespace
+}  // namespace
 
 XMIDIClock& XMIDISystemClock()
 {

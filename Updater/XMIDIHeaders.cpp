@@ -11,28 +11,18 @@ MIDIHDR MakeHeader(BYTE* data, DWORD length)
     return header;
 }
 
-} // namespace
+}  // namespace
 
-XMIDIInHeader::XMIDIInHeader(HMIDIIN inPort, BYTE* buffer, DWORD size)
-    : port(inPort), header(MakeHeader(buffer, size))
+XMIDIInHeader::XMIDIInHeader(HMIDIIN inPort, BYTE* buffer, DWORD size) : port(inPort), header(MakeHeader(buffer, size))
 {
     header.dwBytesRecorded = 0;
 }
 
-MMRESULT XMIDIInHeader::Prepare()
-{
-    return midiInPrepareHeader(port, &header, sizeof header);
-}
+MMRESULT XMIDIInHeader::Prepare() { return midiInPrepareHeader(port, &header, sizeof header); }
 
-MMRESULT XMIDIInHeader::Unprepare()
-{
-    return midiInUnprepareHeader(port, &header, sizeof header);
-}
+MMRESULT XMIDIInHeader::Unprepare() { return midiInUnprepareHeader(port, &header, sizeof header); }
 
-MMRESULT XMIDIInHeader::AddToPort()
-{
-    return midiInAddBuffer(port, &header, sizeof header);
-}
+MMRESULT XMIDIInHeader::AddToPort() { return midiInAddBuffer(port, &header, sizeof header); }
 
 // The system only reads an output buffer, so the sender's bytes may be const.
 XMIDIOutHeader::XMIDIOutHeader(HMIDIOUT outPort, const BYTE* data, DWORD length)
@@ -40,20 +30,11 @@ XMIDIOutHeader::XMIDIOutHeader(HMIDIOUT outPort, const BYTE* data, DWORD length)
 {
 }
 
-MMRESULT XMIDIOutHeader::Prepare()
-{
-    return midiOutPrepareHeader(port, &header, sizeof header);
-}
+MMRESULT XMIDIOutHeader::Prepare() { return midiOutPrepareHeader(port, &header, sizeof header); }
 
-MMRESULT XMIDIOutHeader::Unprepare()
-{
-    return midiOutUnprepareHeader(port, &header, sizeof header);
-}
+MMRESULT XMIDIOutHeader::Unprepare() { return midiOutUnprepareHeader(port, &header, sizeof header); }
 
-MMRESULT XMIDIOutHeader::Send()
-{
-    return midiOutLongMsg(port, &header, sizeof header);
-}
+MMRESULT XMIDIOutHeader::Send() { return midiOutLongMsg(port, &header, sizeof header); }
 
 bool XMIDIOutHeader::IsDone() const
 {

@@ -161,8 +161,7 @@ void XMIDIInDevice::OnBufferReturned(MIDIHDR* header, DWORD time, bool isError)
     --m_buffersOut;
 }
 
-void CALLBACK XMIDIInDevice::MidiInProc(HDRVR, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                                        DWORD_PTR param2)
+void CALLBACK XMIDIInDevice::MidiInProc(HDRVR, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
 {
     auto* device = reinterpret_cast<XMIDIInDevice*>(instance);
     const DWORD time = static_cast<DWORD>(param2);
@@ -173,18 +172,13 @@ void CALLBACK XMIDIInDevice::MidiInProc(HDRVR, UINT message, DWORD_PTR instance,
                                                     static_cast<BYTE>(param1 >> 16), time);
         }
         break;
-    case MIM_LONGDATA:
-        device->OnBufferReturned(reinterpret_cast<MIDIHDR*>(param1), time, false);
-        break;
+    case MIM_LONGDATA: device->OnBufferReturned(reinterpret_cast<MIDIHDR*>(param1), time, false); break;
     case MIM_ERROR:
         if (device->m_receiver != nullptr) {
             device->m_receiver->OnError(static_cast<DWORD>(param1), time);
         }
         break;
-    case MIM_LONGERROR:
-        device->OnBufferReturned(reinterpret_cast<MIDIHDR*>(param1), time, true);
-        break;
-    default:
-        break;
+    case MIM_LONGERROR: device->OnBufferReturned(reinterpret_cast<MIDIHDR*>(param1), time, true); break;
+    default: break;
     }
 }

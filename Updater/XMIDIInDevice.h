@@ -46,8 +46,7 @@ public:
     State GetState() const { return m_state; }
 
 private:
-    static void CALLBACK MidiInProc(HDRVR port, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                                    DWORD_PTR param2);
+    static void CALLBACK MidiInProc(HDRVR port, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
 
     void OnBufferReturned(MIDIHDR* header, DWORD time, bool isError);
     void TakeBackBuffers();

@@ -6,12 +6,9 @@
 
 namespace {
 
-bool IsDone(const XMIDIOutHeader& header)
-{
-    return header.IsDone();
-}
+bool IsDone(const XMIDIOutHeader& header) { return header.IsDone(); }
 
-} // namespace
+}  // namespace
 
 XMIDIOutDevice::XMIDIOutDevice(UINT, XMIDIClock& clock)
     : m_event(CreateEventA(nullptr, FALSE, FALSE, nullptr)), m_clock(clock)
@@ -21,10 +18,7 @@ XMIDIOutDevice::XMIDIOutDevice(UINT, XMIDIClock& clock)
     }
 }
 
-XMIDIOutDevice::~XMIDIOutDevice()
-{
-    Close();
-}
+XMIDIOutDevice::~XMIDIOutDevice() { Close(); }
 
 void XMIDIOutDevice::Open(UINT portIndex)
 {
@@ -80,8 +74,7 @@ DWORD XMIDIOutDevice::SendShortMessage(BYTE status, BYTE data1, BYTE data2)
     if (!m_open) {
         return kSendFailed;
     }
-    const DWORD message = static_cast<DWORD>(status) | static_cast<DWORD>(data1) << 8
-                          | static_cast<DWORD>(data2) << 16;
+    const DWORD message = static_cast<DWORD>(status) | static_cast<DWORD>(data1) << 8 | static_cast<DWORD>(data2) << 16;
     return midiOutShortMsg(m_handle, message) == MMSYSERR_NOERROR ? 0 : kSendFailed;
 }
 
@@ -92,8 +85,7 @@ void XMIDIOutDevice::SendSysEx(const BYTE* data, DWORD length)
     }
     // Queued before it is sent, so that a completion reported before the
     // send returns finds its record.
-    XMIDIOutHeader* queued =
-        m_headers.PrepareAndAdd<XMIDIOutMemFailure, XMIDIOutException>(m_handle, data, length);
+    XMIDIOutHeader* queued = m_headers.PrepareAndAdd<XMIDIOutMemFailure, XMIDIOutException>(m_handle, data, length);
     const MMRESULT result = queued->Send();
     if (result != MMSYSERR_NOERROR) {
         m_headers.Release(queued);

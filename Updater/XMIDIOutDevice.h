@@ -41,8 +41,7 @@ public:
     bool IsOpen() const { return m_open; }
 
 private:
-    static void CALLBACK MidiOutProc(HDRVR port, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                                     DWORD_PTR param2);
+    static void CALLBACK MidiOutProc(HDRVR port, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
     static DWORD WINAPI HeaderThreadProc(LPVOID device);
 
     HMIDIOUT m_handle = nullptr;

@@ -16,7 +16,7 @@ void CopyPortName(const char (&portName)[MAXPNAMELEN], char* name)
     name[MAXPNAMELEN - 1] = '\0';
 }
 
-} // namespace
+}  // namespace
 
 void GetInPortName(UINT portIndex, char* name)
 {

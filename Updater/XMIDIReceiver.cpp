@@ -7,7 +7,7 @@ constexpr BYTE kAllSoundOff = 120;
 constexpr BYTE kResetAllControllers = 121;
 constexpr BYTE kAllNotesOff = 123;
 
-} // namespace
+}  // namespace
 
 void XMIDIReceiver::OnError(DWORD, DWORD) {}
 void XMIDIReceiver::OnLongError(const BYTE*, DWORD, DWORD) {}
@@ -27,9 +27,7 @@ void XMIDIReceiver::OnQuarterFrame(BYTE, BYTE, DWORD) {}
 void XMIDIReceiver::OnShortMessage(BYTE kind, BYTE channel, BYTE data1, BYTE data2, DWORD time)
 {
     switch (kind) {
-    case 0x80:
-        OnNoteOff(channel, data1, data2, time);
-        break;
+    case 0x80: OnNoteOff(channel, data1, data2, time); break;
     case 0x90:
         // A note-on with velocity 0 is how running status spells note-off.
         if (data2 != 0) {
@@ -38,39 +36,20 @@ void XMIDIReceiver::OnShortMessage(BYTE kind, BYTE channel, BYTE data1, BYTE dat
             OnNoteOff(channel, data1, 0, time);
         }
         break;
-    case 0xA0:
-        OnPolyPressure(channel, data1, data2, time);
-        break;
+    case 0xA0: OnPolyPressure(channel, data1, data2, time); break;
     case 0xB0:
         switch (data1) {
-        case kAllSoundOff:
-            OnAllSoundOff(channel);
-            break;
-        case kResetAllControllers:
-            OnResetAllControllers(channel);
-            break;
-        case kAllNotesOff:
-            OnAllNotesOff(channel);
-            break;
-        default:
-            OnControlChange(channel, data1, data2, time);
-            break;
+        case kAllSoundOff: OnAllSoundOff(channel); break;
+        case kResetAllControllers: OnResetAllControllers(channel); break;
+        case kAllNotesOff: OnAllNotesOff(channel); break;
+        default: OnControlChange(channel, data1, data2, time); break;
         }
         break;
-    case 0xC0:
-        OnProgramChange(channel, data1);
-        break;
-    case 0xD0:
-        OnChannelPressure(channel, data1, time);
-        break;
-    case 0xE0:
-        OnPitchBend(channel, data1, data2, time);
-        break;
-    case 0xF1:
-        OnQuarterFrame(static_cast<BYTE>(data1 >> 4), static_cast<BYTE>(data1 & 0x0F), time);
-        break;
-    default:
-        break;
+    case 0xC0: OnProgramChange(channel, data1); break;
+    case 0xD0: OnChannelPressure(channel, data1, time); break;
+    case 0xE0: OnPitchBend(channel, data1, data2, time); break;
+    case 0xF1: OnQuarterFrame(static_cast<BYTE>(data1 >> 4), static_cast<BYTE>(data1 & 0x0F), time); break;
+    default: break;
     }
 }
 
@@ -82,7 +61,4 @@ void XMIDIReceiver::ReceiveShortMessage(BYTE status, BYTE data1, BYTE data2, DWO
     OnShortMessage(kind, channel, data1, data2, time);
 }
 
-void XMIDIReceiver::ReceiveLongMessage(const BYTE* data, DWORD length, DWORD)
-{
-    OnSysEx(data, length);
-}
+void XMIDIReceiver::ReceiveLongMessage(const BYTE* data, DWORD length, DWORD) { OnSysEx(data, length); }

@@ -2,20 +2,11 @@
 
 #include "XMIDIOutDevice.h"
 
-XMIDITransmitter::XMIDITransmitter(XMIDIOutDevice* outPort)
-    : m_outPort(outPort)
-{
-}
+XMIDITransmitter::XMIDITransmitter(XMIDIOutDevice* outPort) : m_outPort(outPort) {}
 
-void XMIDITransmitter::NoteOn(BYTE channel, BYTE note, BYTE velocity)
-{
-    Send(0x90, channel, note, velocity);
-}
+void XMIDITransmitter::NoteOn(BYTE channel, BYTE note, BYTE velocity) { Send(0x90, channel, note, velocity); }
 
-void XMIDITransmitter::NoteOff(BYTE channel, BYTE note, BYTE)
-{
-    Send(0x80, channel, note, 0);
-}
+void XMIDITransmitter::NoteOff(BYTE channel, BYTE note, BYTE) { Send(0x80, channel, note, 0); }
 
 void XMIDITransmitter::ControlChange(BYTE channel, BYTE controller, BYTE value)
 {
@@ -27,20 +18,11 @@ void XMIDITransmitter::PitchBend(BYTE channel, BYTE leastSignificant, BYTE mostS
     Send(0xE0, channel, leastSignificant, mostSignificant);
 }
 
-void XMIDITransmitter::ChannelPressure(BYTE channel, BYTE pressure)
-{
-    Send(0xD0, channel, pressure, 0);
-}
+void XMIDITransmitter::ChannelPressure(BYTE channel, BYTE pressure) { Send(0xD0, channel, pressure, 0); }
 
-void XMIDITransmitter::ProgramChange(BYTE channel, BYTE program)
-{
-    Send(0xC0, channel, program, 0);
-}
+void XMIDITransmitter::ProgramChange(BYTE channel, BYTE program) { Send(0xC0, channel, program, 0); }
 
-void XMIDITransmitter::PolyPressure(BYTE channel, BYTE note, BYTE pressure)
-{
-    Send(0xA0, channel, note, pressure);
-}
+void XMIDITransmitter::PolyPressure(BYTE channel, BYTE note, BYTE pressure) { Send(0xA0, channel, note, pressure); }
 
 void XMIDITransmitter::ResetAllControllers(BYTE) {}
 void XMIDITransmitter::AllNotesOff(BYTE) {}

@@ -11,6 +11,7 @@ packages=(
   wine wine64 libwine-dev  # libwine-dev brings the platform's .idl files
   xvfb xauth
   googletest
+  clang-format             # scripts/check-format.sh
 )
 
 missing=()

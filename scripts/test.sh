@@ -6,6 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+"$root/scripts/check-format.sh"
 
 # Windows need a display: run the whole session under one Xvfb.
 if [ -z "${GLIDEDECK_UNDER_XVFB:-}" ]; then

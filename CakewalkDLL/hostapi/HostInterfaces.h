@@ -56,15 +56,23 @@ struct IHostCommands : public IUnknown {
 // id and parameter number.
 struct IHostMixer : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetStripCount(DWORD stripType, DWORD* count) = 0;  // 3
-    virtual HRESULT STDMETHODCALLTYPE GetStripName(DWORD stripType, DWORD stripNum, char* buffer, DWORD* length) = 0;  // 4
+    virtual HRESULT STDMETHODCALLTYPE GetStripName(DWORD stripType, DWORD stripNum, char* buffer,
+                                                   DWORD* length) = 0;  // 4
     GLIDEDECK_HOST_SLOT(5);
-    virtual HRESULT STDMETHODCALLTYPE GetParamName(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, char* buffer, DWORD* length) = 0;  // 6
-    virtual HRESULT STDMETHODCALLTYPE SetParamValue(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, float value, DWORD trigger) = 0;  // 7
-    virtual HRESULT STDMETHODCALLTYPE GetParamValue(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, float* value) = 0;  // 8
-    virtual HRESULT STDMETHODCALLTYPE GetParamText(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, float value, char* buffer, DWORD* length) = 0;  // 9
-    virtual HRESULT STDMETHODCALLTYPE SetParamTouch(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, BOOL touched) = 0;  // 10
-    virtual HRESULT STDMETHODCALLTYPE SetWriteEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, BOOL enable) = 0;  // 11
-    virtual HRESULT STDMETHODCALLTYPE GetWriteEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, BOOL* enabled) = 0;  // 12
+    virtual HRESULT STDMETHODCALLTYPE GetParamName(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                   char* buffer, DWORD* length) = 0;  // 6
+    virtual HRESULT STDMETHODCALLTYPE SetParamValue(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                    float value, DWORD trigger) = 0;  // 7
+    virtual HRESULT STDMETHODCALLTYPE GetParamValue(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                    float* value) = 0;  // 8
+    virtual HRESULT STDMETHODCALLTYPE GetParamText(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                   float value, char* buffer, DWORD* length) = 0;  // 9
+    virtual HRESULT STDMETHODCALLTYPE SetParamTouch(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                    BOOL touched) = 0;  // 10
+    virtual HRESULT STDMETHODCALLTYPE SetWriteEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                     BOOL enable) = 0;  // 11
+    virtual HRESULT STDMETHODCALLTYPE GetWriteEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                     BOOL* enabled) = 0;  // 12
 };
 
 // 3: host mixer extension.
@@ -80,22 +88,24 @@ struct IHostMixerExt : public IUnknown {
     GLIDEDECK_HOST_SLOT(11);
     GLIDEDECK_HOST_SLOT(12);
     GLIDEDECK_HOST_SLOT(13);
-    virtual HRESULT STDMETHODCALLTYPE SetReadEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, BOOL enable) = 0;  // 14
-    virtual HRESULT STDMETHODCALLTYPE GetReadEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum, BOOL* enabled) = 0;  // 15
+    virtual HRESULT STDMETHODCALLTYPE SetReadEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                    BOOL enable) = 0;  // 14
+    virtual HRESULT STDMETHODCALLTYPE GetReadEnable(DWORD stripType, DWORD stripNum, DWORD paramId, DWORD paramNum,
+                                                    BOOL* enabled) = 0;  // 15
 };
 
 // 4: host MIDI output to the surface.
 struct IHostMidiOut : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE SendShortMsg(IControlSurface* sender, DWORD message) = 0;  // 3
+    virtual HRESULT STDMETHODCALLTYPE SendShortMsg(IControlSurface* sender, DWORD message) = 0;            // 3
     virtual HRESULT STDMETHODCALLTYPE SendLongMsg(IControlSurface* sender, DWORD count, BYTE* bytes) = 0;  // 4
 };
 
 // 5: host transport.
 struct IHostTransport : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE SetTransportFlag(DWORD flagId, BOOL value) = 0;  // 3
+    virtual HRESULT STDMETHODCALLTYPE SetTransportFlag(DWORD flagId, BOOL value) = 0;   // 3
     virtual HRESULT STDMETHODCALLTYPE GetTransportFlag(DWORD flagId, BOOL* value) = 0;  // 4
-    virtual HRESULT STDMETHODCALLTYPE SetTimeMark(DWORD markId, HostTime* time) = 0;  // 5
-    virtual HRESULT STDMETHODCALLTYPE GetTimeMark(DWORD markId, HostTime* time) = 0;  // 6
+    virtual HRESULT STDMETHODCALLTYPE SetTimeMark(DWORD markId, HostTime* time) = 0;    // 5
+    virtual HRESULT STDMETHODCALLTYPE GetTimeMark(DWORD markId, HostTime* time) = 0;    // 6
 };
 
 // 7: host refresh requests.

@@ -6,12 +6,12 @@
 
 #pragma pack(push, 4)
 struct HostTime {
-    uint32_t format;   // 1 double, 2 int64, 3 int32, 4 int64, 5 measure:beat:tick, 6 int32 at +12
+    uint32_t format;  // 1 double, 2 int64, 3 int32, 4 int64, 5 measure:beat:tick, 6 int32 at +12
     uint32_t unused;
     union {
-        double  asDouble;      // format 1
-        int64_t asInt64;       // formats 2 and 4
-        int32_t asInt32;       // format 3
+        double asDouble;  // format 1
+        int64_t asInt64;  // formats 2 and 4
+        int32_t asInt32;  // format 3
         struct {
             uint32_t measure;  // format 5
             uint16_t beat;
@@ -19,7 +19,7 @@ struct HostTime {
         } mbt;
         struct {
             uint32_t hostOwned;  // format 6 leaves these bytes as the host wrote them
-            int32_t  value;
+            int32_t value;
         } frames;
     };
 };

@@ -83,4 +83,4 @@ protected:
   ~IHWPortConnection() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

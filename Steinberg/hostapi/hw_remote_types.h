@@ -26,12 +26,12 @@ using HWTarget = void*;
 // One element (control or LED) as declared to the host.
 struct HWElementDesc {
   const char* name;
-  uint8 status;   // MIDI status byte: A0 buttons and LEDs, B0 fader, E0 encoder
-  uint8 channel;  // 0, or 1 for the master selection elements
-  uint16 address; // button number, LED number or controller
-  int32 maximum;  // 1, or 16383 for fader and encoder
-  int32 kind;     // one of HWElementKind
-  int32 reserved; // always 0
+  uint8 status;    // MIDI status byte: A0 buttons and LEDs, B0 fader, E0 encoder
+  uint8 channel;   // 0, or 1 for the master selection elements
+  uint16 address;  // button number, LED number or controller
+  int32 maximum;   // 1, or 16383 for fader and encoder
+  int32 kind;      // one of HWElementKind
+  int32 reserved;  // always 0
 };
 
 enum HWElementKind : int32 {
@@ -62,4 +62,4 @@ static_assert(sizeof(HWElementDesc) == 24, "24-byte element descriptor on 64-bit
 static_assert(sizeof(HWUserFunction) == 24, "24-byte user-function record on 64-bit");
 #endif
 
-} // namespace Steinberg
+}  // namespace Steinberg

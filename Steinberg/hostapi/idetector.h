@@ -9,12 +9,13 @@ namespace Steinberg {
 // Filled by GetInfo: three texts owned by the detector, valid for the life of
 // the library.
 struct HWDetectorInfo {
-  const char* category;  // "Remote Devices"
-  const char* name;      // the device's name
-  const char* detection; // "Plug and Play"
+  const char* category;   // "Remote Devices"
+  const char* name;       // the device's name
+  const char* detection;  // "Plug and Play"
 };
 
-static_assert(sizeof(HWDetectorInfo) == 3 * sizeof(void*), "detector information record read by the host");
+static_assert(sizeof(HWDetectorInfo) == 3 * sizeof(void*),
+              "detector information record read by the host");
 
 class IDetector : public FUnknown {
 public:
@@ -29,4 +30,4 @@ protected:
   ~IDetector() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

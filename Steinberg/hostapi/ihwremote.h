@@ -41,4 +41,4 @@ protected:
   ~IHWRemote() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -27,7 +27,8 @@ public:
   virtual bool PLUGIN_API HostOperation7(HostWord a, HostWord b, HostWord c) = 0;
   virtual HostWord PLUGIN_API HostOperation8(HostWord a, HostWord b, HostWord c) = 0;
   // Slot 9.
-  virtual HostWord PLUGIN_API DeclareUserFunctions(const HWUserFunction* functions, int32 count) = 0;
+  virtual HostWord PLUGIN_API DeclareUserFunctions(const HWUserFunction* functions,
+                                                   int32 count) = 0;
   // Slot 10.
   virtual IHWRemotePage* PLUGIN_API GetPage(const char* name) = 0;
   virtual HostWord PLUGIN_API HostOperation11(HostWord a, HostWord b, HostWord c) = 0;
@@ -53,7 +54,8 @@ public:
   virtual HostWord PLUGIN_API HostOperation25(HostWord a, HostWord b, HostWord c) = 0;
   // Slot 26. Fills `info` for the element; `context` is the one the host
   // passed to OnElementInput.
-  virtual HostWord PLUGIN_API GetElementInfo(int32 index, HWElementInfo* info, HWInfoContext context) = 0;
+  virtual HostWord PLUGIN_API GetElementInfo(int32 index, HWElementInfo* info,
+                                             HWInfoContext context) = 0;
   virtual HostWord PLUGIN_API HostOperation27(HostWord a, HostWord b, HostWord c) = 0;
   virtual HostWord PLUGIN_API HostOperation28(HostWord a, HostWord b, HostWord c) = 0;
   virtual HostWord PLUGIN_API HostOperation29(HostWord a, HostWord b, HostWord c) = 0;
@@ -75,11 +77,13 @@ public:
   // Slot 5.
   virtual HostWord PLUGIN_API AddLayer(const char* layer) = 0;
   // Slot 6.
-  virtual HostWord PLUGIN_API BindValue(const char* layer, const char* element, const char* category,
-                                        int32 channel, const char* value, uint32 flags) = 0;
+  virtual HostWord PLUGIN_API BindValue(const char* layer, const char* element,
+                                        const char* category, int32 channel, const char* value,
+                                        uint32 flags) = 0;
   // Slot 7.
-  virtual HostWord PLUGIN_API BindCommand(const char* layer, const char* element, const char* category,
-                                          const char* command, uint32 flags) = 0;
+  virtual HostWord PLUGIN_API BindCommand(const char* layer, const char* element,
+                                          const char* category, const char* command,
+                                          uint32 flags) = 0;
   // Slot 8.
   virtual IHWRemoteBank* PLUGIN_API AddBank(const char* kind, const char* name, int32 channelCount,
                                             int32 channel, HWTarget target) = 0;
@@ -97,13 +101,14 @@ public:
   virtual HostWord PLUGIN_API BankOperation3(HostWord a, HostWord b, HostWord c) = 0;
   virtual HostWord PLUGIN_API BankOperation4(HostWord a, HostWord b, HostWord c) = 0;
   // Slot 5. `path` is e.g. "3:select".
-  virtual HostWord PLUGIN_API BindChannelValue(const char* layer, const char* element, const char* path) = 0;
+  virtual HostWord PLUGIN_API BindChannelValue(const char* layer, const char* element,
+                                               const char* path) = 0;
   // Slot 6. `reserved` is always 0.
-  virtual HostWord PLUGIN_API BindUserFunction(const char* layer, const char* element, const char* function,
-                                               int32 reserved) = 0;
+  virtual HostWord PLUGIN_API BindUserFunction(const char* layer, const char* element,
+                                               const char* function, int32 reserved) = 0;
 
 protected:
   ~IHWRemoteBank() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

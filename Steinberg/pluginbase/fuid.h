@@ -15,10 +15,10 @@ namespace Steinberg {
 class FUID {
 public:
   constexpr FUID(uint32 w1, uint32 w2, uint32 w3, uint32 w4)
-      : bytes_{byteOf(w1, 0), byteOf(w1, 8), byteOf(w1, 16), byteOf(w1, 24),
-               byteOf(w2, 16), byteOf(w2, 24), byteOf(w2, 0), byteOf(w2, 8),
-               byteOf(w3, 24), byteOf(w3, 16), byteOf(w3, 8), byteOf(w3, 0),
-               byteOf(w4, 24), byteOf(w4, 16), byteOf(w4, 8), byteOf(w4, 0)} {}
+      : bytes_{byteOf(w1, 0),  byteOf(w1, 8),  byteOf(w1, 16), byteOf(w1, 24),
+               byteOf(w2, 16), byteOf(w2, 24), byteOf(w2, 0),  byteOf(w2, 8),
+               byteOf(w3, 24), byteOf(w3, 16), byteOf(w3, 8),  byteOf(w3, 0),
+               byteOf(w4, 24), byteOf(w4, 16), byteOf(w4, 8),  byteOf(w4, 0)} {}
 
   // The identifier as the host passes it: a pointer to the 16 bytes.
   constexpr const char* toTUID() const { return bytes_; }
@@ -43,4 +43,4 @@ private:
 
 static_assert(sizeof(FUID) == 16, "an identifier is exactly its 16 bytes");
 
-} // namespace Steinberg
+}  // namespace Steinberg

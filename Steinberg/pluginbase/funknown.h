@@ -28,4 +28,4 @@ protected:
   ~FUnknown() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -19,4 +19,4 @@ protected:
   ~IPluginBase() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -82,4 +82,4 @@ protected:
   ~IPluginFactory2() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

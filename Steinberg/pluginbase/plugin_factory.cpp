@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-
 namespace Steinberg {
 
 CPluginFactory::CPluginFactory(const PFactoryInfo& info, CPluginFactory** processSlot)
@@ -45,9 +44,7 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID interfaceId, void**
   return kNoInterface;
 }
 
-uint32 PLUGIN_API CPluginFactory::addRef() {
-  return ++references_;
-}
+uint32 PLUGIN_API CPluginFactory::addRef() { return ++references_; }
 
 uint32 PLUGIN_API CPluginFactory::release() {
   uint32 count = --references_;
@@ -65,9 +62,7 @@ tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info) {
   return kResultOk;
 }
 
-int32 PLUGIN_API CPluginFactory::countClasses() {
-  return static_cast<int32>(classes_.size());
-}
+int32 PLUGIN_API CPluginFactory::countClasses() { return static_cast<int32>(classes_.size()); }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
   const ClassEntry* entry = entryAt(index);
@@ -90,7 +85,8 @@ tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
   return kResultOk;
 }
 
-tresult PLUGIN_API CPluginFactory::createInstance(const TUID cid, const TUID interfaceId, void** obj) {
+tresult PLUGIN_API CPluginFactory::createInstance(const TUID cid, const TUID interfaceId,
+                                                  void** obj) {
   if (obj == nullptr) {
     return kInvalidArgument;
   }
@@ -133,4 +129,4 @@ const CPluginFactory::ClassEntry* CPluginFactory::entryFor(const char* cid) cons
   return nullptr;
 }
 
-} // namespace Steinberg
+}  // namespace Steinberg

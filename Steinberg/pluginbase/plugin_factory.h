@@ -60,4 +60,4 @@ private:
   CPluginFactory** processSlot_;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

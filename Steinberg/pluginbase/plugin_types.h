@@ -34,7 +34,7 @@ using TUID = char[16];
 // Eight-bit, zero-terminated text of a fixed-size record field.
 using char8 = char;
 
-} // namespace Steinberg
+}  // namespace Steinberg
 
 // The COM calling convention: __stdcall on 32-bit Windows; x86_64 has only one.
 #define PLUGIN_API __stdcall

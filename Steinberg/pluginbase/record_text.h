@@ -18,4 +18,4 @@ void copyRecordText(char (&field)[N], const char* text) {
   }
 }
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -16,4 +16,4 @@ constexpr const char* kGlidedeckDeviceName = "Tonevale Glidedeck";
 constexpr const char* kRemoteDevicesCategory = "Remote Devices";
 constexpr const char* kDeviceDetectionCategory = "Device Detection";
 
-} // namespace Steinberg
+}  // namespace Steinberg

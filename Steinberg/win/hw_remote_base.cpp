@@ -6,7 +6,8 @@ tresult PLUGIN_API HWRemoteBase::queryInterface(const TUID interfaceId, void** o
   if (obj == nullptr) {
     return kInvalidArgument;
   }
-  if (FUnknown::iid.equals(interfaceId) || IPluginBase::iid.equals(interfaceId) || IHWRemote::iid.equals(interfaceId)) {
+  if (FUnknown::iid.equals(interfaceId) || IPluginBase::iid.equals(interfaceId) ||
+      IHWRemote::iid.equals(interfaceId)) {
     addRef();
     *obj = static_cast<IHWRemote*>(this);
     return kResultOk;
@@ -15,9 +16,7 @@ tresult PLUGIN_API HWRemoteBase::queryInterface(const TUID interfaceId, void** o
   return kNoInterface;
 }
 
-uint32 PLUGIN_API HWRemoteBase::addRef() {
-  return static_cast<uint32>(++references_);
-}
+uint32 PLUGIN_API HWRemoteBase::addRef() { return static_cast<uint32>(++references_); }
 
 uint32 PLUGIN_API HWRemoteBase::release() {
   int32 count = --references_;
@@ -28,22 +27,16 @@ uint32 PLUGIN_API HWRemoteBase::release() {
   return static_cast<uint32>(count);
 }
 
-tresult PLUGIN_API HWRemoteBase::initialize(FUnknown*) {
-  return kResultOk;
-}
+tresult PLUGIN_API HWRemoteBase::initialize(FUnknown*) { return kResultOk; }
 
-tresult PLUGIN_API HWRemoteBase::terminate() {
-  return kResultOk;
-}
+tresult PLUGIN_API HWRemoteBase::terminate() { return kResultOk; }
 
 bool PLUGIN_API HWRemoteBase::AttachHost(IHWRemoteHost* host) {
   host_ = host;
   return true;
 }
 
-bool PLUGIN_API HWRemoteBase::RemoteOperation6(HostWord, HostWord, HostWord) {
-  return true;
-}
+bool PLUGIN_API HWRemoteBase::RemoteOperation6(HostWord, HostWord, HostWord) { return true; }
 
 bool PLUGIN_API HWRemoteBase::RemoteOperation7(HostWord a, HostWord b, HostWord c) {
   return host_ != nullptr && host_->HostOperation6(a, b, c);
@@ -83,7 +76,8 @@ HostWord PLUGIN_API HWRemoteBase::SetProperty(int32 code, int32 value) {
   return host_ != nullptr ? host_->SetProperty(code, value) : 0;
 }
 
-HostWord PLUGIN_API HWRemoteBase::DeclareUserFunctions(const HWUserFunction* functions, int32 count) {
+HostWord PLUGIN_API HWRemoteBase::DeclareUserFunctions(const HWUserFunction* functions,
+                                                       int32 count) {
   return host_ != nullptr ? host_->DeclareUserFunctions(functions, count) : 0;
 }
 
@@ -111,14 +105,15 @@ int32 PLUGIN_API HWRemoteBase::FindElement(const char* name) {
   return host_ != nullptr ? host_->FindElement(name) : -1;
 }
 
-HostWord PLUGIN_API HWRemoteBase::GetElementInfo(int32 index, HWElementInfo* info, HWInfoContext context) {
+HostWord PLUGIN_API HWRemoteBase::GetElementInfo(int32 index, HWElementInfo* info,
+                                                 HWInfoContext context) {
   return host_ != nullptr ? host_->GetElementInfo(index, info, context) : 0;
 }
 
 // Host operations whose meaning the host keeps to itself: passed on word for word.
-#define GLIDEDECK_FORWARD_HOST_OPERATION(n)                                                   \
+#define GLIDEDECK_FORWARD_HOST_OPERATION(n)                                                \
   HostWord PLUGIN_API HWRemoteBase::HostOperation##n(HostWord a, HostWord b, HostWord c) { \
-    return host_ != nullptr ? host_->HostOperation##n(a, b, c) : 0;                       \
+    return host_ != nullptr ? host_->HostOperation##n(a, b, c) : 0;                        \
   }
 
 GLIDEDECK_FORWARD_HOST_OPERATION(4)
@@ -143,4 +138,4 @@ GLIDEDECK_FORWARD_HOST_OPERATION(34)
 
 #undef GLIDEDECK_FORWARD_HOST_OPERATION
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -66,7 +66,8 @@ public:
   virtual HostWord PLUGIN_API HostOperation23(HostWord a, HostWord b, HostWord c);
   virtual int32 PLUGIN_API FindElement(const char* name);
   virtual HostWord PLUGIN_API HostOperation25(HostWord a, HostWord b, HostWord c);
-  virtual HostWord PLUGIN_API GetElementInfo(int32 index, HWElementInfo* info, HWInfoContext context);
+  virtual HostWord PLUGIN_API GetElementInfo(int32 index, HWElementInfo* info,
+                                             HWInfoContext context);
   virtual HostWord PLUGIN_API HostOperation27(HostWord a, HostWord b, HostWord c);
   virtual HostWord PLUGIN_API HostOperation28(HostWord a, HostWord b, HostWord c);
   virtual HostWord PLUGIN_API HostOperation29(HostWord a, HostWord b, HostWord c);
@@ -87,4 +88,4 @@ private:
   IHWRemoteHost* host_ = nullptr;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

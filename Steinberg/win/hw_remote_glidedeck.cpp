@@ -9,8 +9,6 @@ FUnknown* HWRemoteGlidedeck::create(void*) {
   return device != nullptr ? static_cast<IHWRemote*>(device) : nullptr;
 }
 
-void PLUGIN_API HWRemoteGlidedeck::destroy() {
-  delete this;
-}
+void PLUGIN_API HWRemoteGlidedeck::destroy() { delete this; }
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -18,4 +18,4 @@ private:
   ~HWRemoteGlidedeck() = default;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -11,9 +11,7 @@ FUnknown* HWRemoteRE224Detect::create(void*) {
   return detector != nullptr ? static_cast<IDetector*>(detector) : nullptr;
 }
 
-HWRemoteRE224Detect::~HWRemoteRE224Detect() {
-  releaseHostService();
-}
+HWRemoteRE224Detect::~HWRemoteRE224Detect() { releaseHostService(); }
 
 tresult PLUGIN_API HWRemoteRE224Detect::queryInterface(const TUID interfaceId, void** obj) {
   if (obj == nullptr) {
@@ -33,9 +31,7 @@ tresult PLUGIN_API HWRemoteRE224Detect::queryInterface(const TUID interfaceId, v
   return kNoInterface;
 }
 
-uint32 PLUGIN_API HWRemoteRE224Detect::addRef() {
-  return static_cast<uint32>(++references_);
-}
+uint32 PLUGIN_API HWRemoteRE224Detect::addRef() { return static_cast<uint32>(++references_); }
 
 uint32 PLUGIN_API HWRemoteRE224Detect::release() {
   int32 count = --references_;
@@ -52,7 +48,8 @@ tresult PLUGIN_API HWRemoteRE224Detect::initialize(FUnknown* context) {
     return kResultFalse;
   }
   void* service = nullptr;
-  if (context->queryInterface(IHWHostService::iid.toTUID(), &service) != kResultOk || service == nullptr) {
+  if (context->queryInterface(IHWHostService::iid.toTUID(), &service) != kResultOk ||
+      service == nullptr) {
     return kResultFalse;
   }
   hostService_ = static_cast<IHWHostService*>(service);
@@ -86,4 +83,4 @@ void HWRemoteRE224Detect::releaseHostService() {
   }
 }
 
-} // namespace Steinberg
+}  // namespace Steinberg

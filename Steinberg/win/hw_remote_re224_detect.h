@@ -42,4 +42,4 @@ private:
   IHWHostService* hostService_ = nullptr;
 };
 
-} // namespace Steinberg
+}  // namespace Steinberg

@@ -35,21 +35,22 @@ PClassInfo classInfo(const FUID& cid, int32 cardinality, const char* category, c
   return info;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" IPluginFactory* PLUGIN_API GetPluginFactory() {
   if (gPluginFactory != nullptr) {
     gPluginFactory->addRef();
     return gPluginFactory;
   }
-  CPluginFactory* factory = new (std::nothrow) CPluginFactory(glidedeckFactoryInfo(), &gPluginFactory);
+  CPluginFactory* factory =
+      new (std::nothrow) CPluginFactory(glidedeckFactoryInfo(), &gPluginFactory);
   if (factory == nullptr) {
     return nullptr;
   }
   gPluginFactory = factory;
   bool registered =
-      factory->registerClass(classInfo(kHWRemoteGlidedeckCid, PClassInfo::kManyInstances, kRemoteDevicesCategory,
-                                       kGlidedeckDeviceName),
+      factory->registerClass(classInfo(kHWRemoteGlidedeckCid, PClassInfo::kManyInstances,
+                                       kRemoteDevicesCategory, kGlidedeckDeviceName),
                              &HWRemoteGlidedeck::create, nullptr) &&
       factory->registerClass(
           classInfo(kHWRemoteRE224DetectCid, 1, kDeviceDetectionCategory, kGlidedeckDeviceName),

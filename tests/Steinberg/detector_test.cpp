@@ -20,8 +20,8 @@ protected:
   void SetUp() override {
     factory = steinberg_test::getPluginFactory();
     ASSERT_TRUE(factory);
-    steinberg_test::Created created =
-        steinberg_test::createInstance(factory, steinberg_test::detectorClassId(factory), kIDetectorIid);
+    steinberg_test::Created created = steinberg_test::createInstance(
+        factory, steinberg_test::detectorClassId(factory), kIDetectorIid);
     ASSERT_EQ(created.result, kResultOk);
     detector = created.object;
     void* base = nullptr;
@@ -39,8 +39,8 @@ protected:
   }
 
   PluginObject factory;
-  PluginObject detector;   // the IDetector part
-  PluginObject pluginBase; // the IPluginBase part, held through `detector`
+  PluginObject detector;    // the IDetector part
+  PluginObject pluginBase;  // the IPluginBase part, held through `detector`
   CallLog log;
   FakeHostService service{log};
 };
@@ -60,8 +60,9 @@ TEST_F(SteinbergDetector, BothPartsAnswerForOneObjectWithOneCount) {
   std::uint32_t held = 1;
   for (const PluginObject& askedPart : {detector, pluginBase}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.label << " asked of the "
-                                      << (askedPart.get() == detector.get() ? "IDetector" : "IPluginBase") << " part");
+      SCOPED_TRACE(testing::Message()
+                   << c.label << " asked of the "
+                   << (askedPart.get() == detector.get() ? "IDetector" : "IPluginBase") << " part");
       void* answer = nullptr;
       ASSERT_EQ(askedPart.queryInterface(c.iid, &answer), kResultOk);
       EXPECT_EQ(answer, c.detectorPart ? detector.get() : pluginBase.get());
@@ -90,7 +91,8 @@ TEST_F(SteinbergDetector, RefusesOtherInterfacesWithNull) {
 
 TEST_F(SteinbergDetector, InitializeHoldsTheHostServiceUntilTerminate) {
   FakeHostContext context(log, &service);
-  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()), kResultOk);
+  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
+            kResultOk);
   EXPECT_EQ(service.references, 2u);
   EXPECT_EQ(context.references, 1u);
   EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kTerminate), kResultOk);
@@ -99,15 +101,18 @@ TEST_F(SteinbergDetector, InitializeHoldsTheHostServiceUntilTerminate) {
 
 TEST_F(SteinbergDetector, InitializeWithoutAHostServiceAnswersFalse) {
   FakeHostContext bareContext(log, nullptr);
-  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, bareContext.asInterface()), kResultFalse);
-  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, static_cast<void*>(nullptr)), kResultFalse);
+  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, bareContext.asInterface()),
+            kResultFalse);
+  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, static_cast<void*>(nullptr)),
+            kResultFalse);
   EXPECT_EQ(bareContext.references, 1u);
   EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kTerminate), kResultOk);
 }
 
 TEST_F(SteinbergDetector, ReleasingTheLastReferenceFreesItAndItsHoldOnTheService) {
   FakeHostContext context(log, &service);
-  ASSERT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()), kResultOk);
+  ASSERT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
+            kResultOk);
   detector.addRef();
   EXPECT_EQ(detector.release(), 1u);
   EXPECT_EQ(service.references, 2u);
@@ -127,4 +132,4 @@ TEST_F(SteinbergDetector, GetInfoNamesCategoryDeviceAndDetection) {
   EXPECT_STREQ(info.texts[2], "Plug and Play");
 }
 
-} // namespace
+}  // namespace

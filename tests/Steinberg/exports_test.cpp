@@ -13,9 +13,7 @@
 
 namespace {
 
-const BYTE* imageBase() {
-  return reinterpret_cast<const BYTE*>(steinberg_test::pluginModule());
-}
+const BYTE* imageBase() { return reinterpret_cast<const BYTE*>(steinberg_test::pluginModule()); }
 
 const IMAGE_DATA_DIRECTORY& directory(int which) {
   auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(imageBase());
@@ -29,7 +27,8 @@ std::vector<std::string> exportedNames() {
   if (entry.VirtualAddress == 0) {
     return names;
   }
-  auto exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(imageBase() + entry.VirtualAddress);
+  auto exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(imageBase() + entry.VirtualAddress);
   auto nameTable = reinterpret_cast<const DWORD*>(imageBase() + exports->AddressOfNames);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
     names.emplace_back(reinterpret_cast<const char*>(imageBase() + nameTable[i]));
@@ -39,14 +38,16 @@ std::vector<std::string> exportedNames() {
 
 DWORD exportedFunctionCount() {
   const IMAGE_DATA_DIRECTORY& entry = directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
-  auto exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(imageBase() + entry.VirtualAddress);
+  auto exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(imageBase() + entry.VirtualAddress);
   return exports->NumberOfFunctions;
 }
 
 std::vector<std::string> importedLibraries() {
   const IMAGE_DATA_DIRECTORY& entry = directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
   std::vector<std::string> names;
-  auto descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(imageBase() + entry.VirtualAddress);
+  auto descriptor =
+      reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(imageBase() + entry.VirtualAddress);
   for (; entry.VirtualAddress != 0 && descriptor->Name != 0; ++descriptor) {
     std::string name(reinterpret_cast<const char*>(imageBase() + descriptor->Name));
     std::transform(name.begin(), name.end(), name.begin(),
@@ -72,4 +73,4 @@ TEST(SteinbergExports, ImportsNoMinGWRuntimeLibrary) {
   }
 }
 
-} // namespace
+}  // namespace

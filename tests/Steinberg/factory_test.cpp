@@ -17,7 +17,8 @@ using steinberg_test::createInstance;
 using steinberg_test::GuardedRecord;
 using steinberg_test::terminated;
 
-constexpr GUID kUnknownGuid = {0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+constexpr GUID kUnknownGuid = {
+    0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
 
 // Holds one factory reference for a test and gives it back at the end.
 class SteinbergFactory : public ::testing::Test {
@@ -79,7 +80,8 @@ TEST_F(SteinbergFactory, ClassRecordsListTheRemoteDeviceThenTheDetector) {
     const ExpectedClass& expected = kExpectedClasses[index];
     SCOPED_TRACE(expected.label);
     GuardedRecord<ClassInfoRecord> info;
-    ASSERT_EQ(factory.call<std::int32_t>(FactorySlot::kGetClassInfo, index, info.pointer()), kResultOk);
+    ASSERT_EQ(factory.call<std::int32_t>(FactorySlot::kGetClassInfo, index, info.pointer()),
+              kResultOk);
     ClassInfoRecord record = info.value();
     EXPECT_TRUE(info.guardIntact()) << "wrote past the 116-byte record";
     ASSERT_TRUE(terminated(record.category) && terminated(record.name));
@@ -100,7 +102,8 @@ TEST_F(SteinbergFactory, SecondClassRecordsRepeatTheFieldsAndLeaveTheRestEmpty) 
     ClassInfoRecord first{};
     ASSERT_EQ(factory.call<std::int32_t>(FactorySlot::kGetClassInfo, index, &first), kResultOk);
     GuardedRecord<ClassInfo2Record> info;
-    ASSERT_EQ(factory.call<std::int32_t>(FactorySlot::kGetClassInfo2, index, info.pointer()), kResultOk);
+    ASSERT_EQ(factory.call<std::int32_t>(FactorySlot::kGetClassInfo2, index, info.pointer()),
+              kResultOk);
     ClassInfo2Record record = info.value();
     EXPECT_TRUE(info.guardIntact()) << "wrote past the 440-byte record";
     EXPECT_EQ(bytesAt(record.cid), bytesAt(first.cid));
@@ -120,10 +123,12 @@ TEST_F(SteinbergFactory, ClassIndexesOutsideTheListAreRefused) {
   for (std::int32_t index : {-1, 2, 3, 0x7FFFFFFF}) {
     SCOPED_TRACE(index);
     GuardedRecord<ClassInfoRecord> info;
-    EXPECT_NE(factory.call<std::int32_t>(FactorySlot::kGetClassInfo, index, info.pointer()), kResultOk);
+    EXPECT_NE(factory.call<std::int32_t>(FactorySlot::kGetClassInfo, index, info.pointer()),
+              kResultOk);
     EXPECT_TRUE(info.untouched());
     GuardedRecord<ClassInfo2Record> info2;
-    EXPECT_NE(factory.call<std::int32_t>(FactorySlot::kGetClassInfo2, index, info2.pointer()), kResultOk);
+    EXPECT_NE(factory.call<std::int32_t>(FactorySlot::kGetClassInfo2, index, info2.pointer()),
+              kResultOk);
     EXPECT_TRUE(info2.untouched());
   }
 }
@@ -171,7 +176,7 @@ TEST(SteinbergFactoryLifetime, RepeatedRequestsShareOneFactoryUntilItsLastReleas
 
 struct CreationCase {
   const char* label;
-  bool detectorClass; // else the remote-device class
+  bool detectorClass;  // else the remote-device class
   GUID iid;
   bool answered;
 };
@@ -232,4 +237,4 @@ TEST_F(SteinbergFactory, UnknownClassGivesNoInterfaceAndNull) {
   }
 }
 
-} // namespace
+}  // namespace

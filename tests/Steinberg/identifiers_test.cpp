@@ -47,9 +47,11 @@ TEST(SteinbergIdentifiers, EveryIdentifierBuiltFromFourWordsMatchesTheHostsBytes
       {"IDetector", Steinberg::IDetector::iid, fake_steinberg::kIDetectorIid},
       {"host service", Steinberg::IHWHostService::iid, fake_steinberg::kHostServiceIid},
       {"MIDI port list", Steinberg::IHWMidiPortList::iid, fake_steinberg::kMidiPortListIid},
-      {"remote-device manager", Steinberg::IHWRemoteManager::iid, fake_steinberg::kRemoteManagerIid},
+      {"remote-device manager", Steinberg::IHWRemoteManager::iid,
+       fake_steinberg::kRemoteManagerIid},
       {"port connection", Steinberg::IHWPortConnection::iid, fake_steinberg::kPortConnectionIid},
-      {"remote-device class", Steinberg::kHWRemoteGlidedeckCid, fake_steinberg::kGlidedeckRemoteCid},
+      {"remote-device class", Steinberg::kHWRemoteGlidedeckCid,
+       fake_steinberg::kGlidedeckRemoteCid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -80,4 +82,4 @@ TEST(SteinbergIdentifiers, ComparisonLooksAtAllSixteenBytesAndRefusesNull) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -68,7 +68,8 @@ TEST(SteinbergPluginFactory, CreationThatFindsNoMemoryReportsOutOfMemoryAndNull)
   auto* factory = new CPluginFactory(testFactoryInfo());
   ASSERT_TRUE(factory->registerClass(testClass(kTestClass), &CountedObject::fail, nullptr));
   void* obj = &obj;
-  EXPECT_EQ(factory->createInstance(kTestClass.toTUID(), FUnknown::iid.toTUID(), &obj), kOutOfMemory);
+  EXPECT_EQ(factory->createInstance(kTestClass.toTUID(), FUnknown::iid.toTUID(), &obj),
+            kOutOfMemory);
   EXPECT_EQ(obj, nullptr);
   EXPECT_EQ(factory->release(), 0u);
 }
@@ -78,7 +79,8 @@ TEST(SteinbergPluginFactory, RefusedInterfaceLeavesNoInstanceAlive) {
   ASSERT_TRUE(factory->registerClass(testClass(kTestClass), &CountedObject::create, nullptr));
   CountedObject::destroyed = 0;
   void* obj = &obj;
-  EXPECT_EQ(factory->createInstance(kTestClass.toTUID(), IPluginBase::iid.toTUID(), &obj), kNoInterface);
+  EXPECT_EQ(factory->createInstance(kTestClass.toTUID(), IPluginBase::iid.toTUID(), &obj),
+            kNoInterface);
   EXPECT_EQ(obj, nullptr);
   EXPECT_EQ(CountedObject::destroyed, 1);
 
@@ -93,7 +95,8 @@ TEST(SteinbergPluginFactory, MissingArgumentsAreRefused) {
   auto* factory = new CPluginFactory(testFactoryInfo());
   ASSERT_TRUE(factory->registerClass(testClass(kTestClass), &CountedObject::create, nullptr));
   CountedObject::destroyed = 0;
-  EXPECT_EQ(factory->createInstance(kTestClass.toTUID(), FUnknown::iid.toTUID(), nullptr), kInvalidArgument);
+  EXPECT_EQ(factory->createInstance(kTestClass.toTUID(), FUnknown::iid.toTUID(), nullptr),
+            kInvalidArgument);
   void* obj = &obj;
   EXPECT_EQ(factory->createInstance(nullptr, FUnknown::iid.toTUID(), &obj), kNoInterface);
   EXPECT_EQ(obj, nullptr);
@@ -144,4 +147,4 @@ TEST(SteinbergRecordText, TextsAreCutToFitAndZeroFilled) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -35,14 +35,16 @@ PluginObject getPluginFactory() {
 
 Created createInstance(const PluginObject& factory, const GUID& cid, const GUID& iid) {
   void* object = &object;
-  std::int32_t result = factory.call<std::int32_t>(fake_steinberg::FactorySlot::kCreateInstance,
-                                                   fake_steinberg::tuid(cid), fake_steinberg::tuid(iid), &object);
+  std::int32_t result =
+      factory.call<std::int32_t>(fake_steinberg::FactorySlot::kCreateInstance,
+                                 fake_steinberg::tuid(cid), fake_steinberg::tuid(iid), &object);
   return Created{result, PluginObject(object)};
 }
 
 GUID detectorClassId(const PluginObject& factory) {
   fake_steinberg::ClassInfoRecord info{};
-  if (factory.call<std::int32_t>(fake_steinberg::FactorySlot::kGetClassInfo, std::int32_t{1}, &info) != 0) {
+  if (factory.call<std::int32_t>(fake_steinberg::FactorySlot::kGetClassInfo, std::int32_t{1},
+                                 &info) != 0) {
     throw std::runtime_error("no second class record");
   }
   GUID cid;
@@ -50,4 +52,4 @@ GUID detectorClassId(const PluginObject& factory) {
   return cid;
 }
 
-} // namespace steinberg_test
+}  // namespace steinberg_test

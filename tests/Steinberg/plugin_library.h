@@ -70,4 +70,4 @@ bool terminated(const char (&field)[N]) {
   return std::memchr(field, 0, N) != nullptr;
 }
 
-} // namespace steinberg_test
+}  // namespace steinberg_test

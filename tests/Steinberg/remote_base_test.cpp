@@ -17,7 +17,8 @@ namespace {
 
 using namespace fake_steinberg;
 
-constexpr GUID kUnknownGuid = {0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+constexpr GUID kUnknownGuid = {
+    0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
 
 // A device created through the factory, and a host that is not yet attached.
 class SteinbergRemoteDevice : public ::testing::Test {
@@ -25,7 +26,8 @@ protected:
   void SetUp() override {
     factory = steinberg_test::getPluginFactory();
     ASSERT_TRUE(factory);
-    steinberg_test::Created created = steinberg_test::createInstance(factory, kGlidedeckRemoteCid, kIHWRemoteIid);
+    steinberg_test::Created created =
+        steinberg_test::createInstance(factory, kGlidedeckRemoteCid, kIHWRemoteIid);
     ASSERT_EQ(created.result, kResultOk);
     device = created.object;
   }
@@ -106,7 +108,8 @@ TEST_F(SteinbergRemoteDevice, AnswersFUnknownIPluginBaseAndIHWRemoteWithItself) 
 }
 
 TEST_F(SteinbergRemoteDevice, RefusesOtherInterfacesWithNull) {
-  for (const GUID& iid : {kIPluginFactoryIid, kIPluginFactory2Iid, kIDetectorIid, kHostServiceIid, kUnknownGuid}) {
+  for (const GUID& iid :
+       {kIPluginFactoryIid, kIPluginFactory2Iid, kIDetectorIid, kHostServiceIid, kUnknownGuid}) {
     SCOPED_TRACE(identifierText(&iid));
     void* answer = &answer;
     EXPECT_EQ(device.queryInterface(iid, &answer), kNoInterface);
@@ -120,8 +123,10 @@ TEST_F(SteinbergRemoteDevice, RefusesOtherInterfacesWithNull) {
 TEST_F(SteinbergRemoteDevice, InitializeAndTerminateSucceedWithoutTouchingTheContext) {
   FakeHostService service(log);
   FakeHostContext context(log, &service);
-  EXPECT_EQ(device.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()), kResultOk);
-  EXPECT_EQ(device.call<std::int32_t>(PluginBaseSlot::kInitialize, static_cast<void*>(nullptr)), kResultOk);
+  EXPECT_EQ(device.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
+            kResultOk);
+  EXPECT_EQ(device.call<std::int32_t>(PluginBaseSlot::kInitialize, static_cast<void*>(nullptr)),
+            kResultOk);
   EXPECT_EQ(device.call<std::int32_t>(PluginBaseSlot::kTerminate), kResultOk);
   EXPECT_TRUE(log.calls().empty());
 }
@@ -154,9 +159,9 @@ struct WordForwarder {
 // Slots whose host operation this plug-in gives no meaning: every word goes
 // through, and the host's whole result comes back.
 const WordForwarder kWordForwarders[] = {
-    {9, 8},   {11, 12}, {20, 4},  {21, 5},  {24, 11}, {25, 13}, {26, 14}, {29, 18}, {30, 19}, {31, 20},
-    {32, 21}, {34, 23}, {36, 25}, {38, 27}, {39, 28}, {40, 29}, {41, 30}, {42, 31}, {43, 32}, {44, 33},
-    {45, 34},
+    {9, 8},   {11, 12}, {20, 4},  {21, 5},  {24, 11}, {25, 13}, {26, 14},
+    {29, 18}, {30, 19}, {31, 20}, {32, 21}, {34, 23}, {36, 25}, {38, 27},
+    {39, 28}, {40, 29}, {41, 30}, {42, 31}, {43, 32}, {44, 33}, {45, 34},
 };
 
 TEST_F(SteinbergRemoteDevice, WordForwardersCallTheHostOperationAtItsSlot) {
@@ -181,7 +186,8 @@ TEST_F(SteinbergRemoteDevice, BoolForwardersReturnTheHostsAnswer) {
   attachHost();
   for (const WordForwarder& f : {WordForwarder{7, 6}, WordForwarder{8, 7}}) {
     for (bool answer : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "device slot " << f.deviceSlot << " host answers " << answer);
+      SCOPED_TRACE(testing::Message()
+                   << "device slot " << f.deviceSlot << " host answers " << answer);
       log.clear();
       host.results[f.hostSlot] = answer ? 1 : 0;
       EXPECT_EQ(device.call<bool>(f.deviceSlot, HostWord{11}, HostWord{-12}, HostWord{13}), answer);
@@ -194,13 +200,18 @@ TEST_F(SteinbergRemoteDevice, BoolForwardersReturnTheHostsAnswer) {
 TEST_F(SteinbergRemoteDevice, ElementInputAndOutputReachTheHost) {
   attachHost();
   // Element 4 ("Forward") and "Play LED" are ones the device passes on as they are.
-  device.call<void>(RemoteSlot::kOnElementInput, std::int32_t{4}, std::int32_t{1}, reinterpret_cast<void*>(0x55));
+  device.call<void>(RemoteSlot::kOnElementInput, std::int32_t{4}, std::int32_t{1},
+                    reinterpret_cast<void*>(0x55));
   ElementRecord playLed{"Play LED", 0xA0, 0, 1, 1, 2, 0};
-  device.call<void>(RemoteSlot::kOnElementOutput, static_cast<const ElementRecord*>(&playLed), std::int32_t{-7},
-                    std::int32_t{1});
+  device.call<void>(RemoteSlot::kOnElementOutput, static_cast<const ElementRecord*>(&playLed),
+                    std::int32_t{-7}, std::int32_t{1});
   std::vector<Call> expected{
       Call{"host", HostSlot::kProcessElementInput, "", {4, 1}, {}},
-      Call{"host", HostSlot::kSendElementValue, "", {reinterpret_cast<std::intptr_t>(&playLed), -7, 1}, {"Play LED"}},
+      Call{"host",
+           HostSlot::kSendElementValue,
+           "",
+           {reinterpret_cast<std::intptr_t>(&playLed), -7, 1},
+           {"Play LED"}},
   };
   EXPECT_EQ(hostOperations(), expected);
 }
@@ -211,9 +222,12 @@ TEST_F(SteinbergRemoteDevice, NamedForwardersPassTheirArgumentsToTheHost) {
   host.results[HostSlot::kSetProperty] = 0x51;
   EXPECT_EQ(device.call<HostWord>(19, std::int32_t{0x6D696469}, std::int32_t{1}), 0x51);
 
-  UserFunctionRecord functions[] = {{"Mix", "Devices", "Mixer"}, {"Shift+Mix", "Mixer", "Section: Extended"}};
+  UserFunctionRecord functions[] = {{"Mix", "Devices", "Mixer"},
+                                    {"Shift+Mix", "Mixer", "Section: Extended"}};
   host.results[HostSlot::kDeclareUserFunctions] = 0x52;
-  EXPECT_EQ(device.call<HostWord>(22, static_cast<const UserFunctionRecord*>(functions), std::int32_t{2}), 0x52);
+  EXPECT_EQ(
+      device.call<HostWord>(22, static_cast<const UserFunctionRecord*>(functions), std::int32_t{2}),
+      0x52);
 
   void* page = device.call<void*>(23, "Mixer");
 
@@ -241,7 +255,10 @@ TEST_F(SteinbergRemoteDevice, NamedForwardersPassTheirArgumentsToTheHost) {
   EXPECT_EQ(page, host.pages["Mixer"]->asInterface());
   std::vector<Call> expected{
       Call{"host", HostSlot::kSetProperty, "", {0x6D696469, 1}, {}},
-      Call{"host", HostSlot::kDeclareUserFunctions, "", {2},
+      Call{"host",
+           HostSlot::kDeclareUserFunctions,
+           "",
+           {2},
            {"Mix", "Devices", "Mixer", "Shift+Mix", "Mixer", "Section: Extended"}},
       Call{"host", HostSlot::kGetPage, "", {}, {"Mixer"}},
       Call{"host", HostSlot::kProcessElementInput, "", {25, -300}, {}},
@@ -250,7 +267,11 @@ TEST_F(SteinbergRemoteDevice, NamedForwardersPassTheirArgumentsToTheHost) {
       Call{"host", HostSlot::kDeclareElement, "", {0xB0, 1, 0x1234, 16383, 3, 0}, {"Fader"}},
       Call{"host", HostSlot::kFindElement, "", {}, {"Fader"}},
       Call{"host", HostSlot::kFindElement, "", {}, {"Nothing"}},
-      Call{"host", HostSlot::kGetElementInfo, "", {27, reinterpret_cast<std::intptr_t>(&info), 0x7788}, {}},
+      Call{"host",
+           HostSlot::kGetElementInfo,
+           "",
+           {27, reinterpret_cast<std::intptr_t>(&info), 0x7788},
+           {}},
   };
   EXPECT_EQ(hostOperations(), expected);
 }
@@ -259,12 +280,15 @@ TEST_F(SteinbergRemoteDevice, WithoutAHostNothingIsForwardedAndNothingFails) {
   // Not attached: every slot that would reach the host does nothing instead.
   EXPECT_FALSE(device.call<bool>(RemoteSlot::kOperation7, HostWord{1}, HostWord{2}, HostWord{3}));
   EXPECT_FALSE(device.call<bool>(RemoteSlot::kOperation8, HostWord{1}, HostWord{2}, HostWord{3}));
-  EXPECT_EQ(device.call<HostWord>(RemoteSlot::kOperation9, HostWord{1}, HostWord{2}, HostWord{3}), 0);
-  EXPECT_EQ(device.call<HostWord>(RemoteSlot::kOperation11, HostWord{1}, HostWord{2}, HostWord{3}), 0);
-  device.call<void>(RemoteSlot::kOnElementInput, std::int32_t{4}, std::int32_t{1}, static_cast<void*>(nullptr));
+  EXPECT_EQ(device.call<HostWord>(RemoteSlot::kOperation9, HostWord{1}, HostWord{2}, HostWord{3}),
+            0);
+  EXPECT_EQ(device.call<HostWord>(RemoteSlot::kOperation11, HostWord{1}, HostWord{2}, HostWord{3}),
+            0);
+  device.call<void>(RemoteSlot::kOnElementInput, std::int32_t{4}, std::int32_t{1},
+                    static_cast<void*>(nullptr));
   ElementRecord playLed{"Play LED", 0xA0, 0, 1, 1, 2, 0};
-  device.call<void>(RemoteSlot::kOnElementOutput, static_cast<const ElementRecord*>(&playLed), std::int32_t{0},
-                    std::int32_t{1});
+  device.call<void>(RemoteSlot::kOnElementOutput, static_cast<const ElementRecord*>(&playLed),
+                    std::int32_t{0}, std::int32_t{1});
   for (const WordForwarder& f : kWordForwarders) {
     SCOPED_TRACE(f.deviceSlot);
     EXPECT_EQ(device.call<HostWord>(f.deviceSlot, HostWord{1}, HostWord{2}, HostWord{3}), 0);
@@ -274,4 +298,4 @@ TEST_F(SteinbergRemoteDevice, WithoutAHostNothingIsForwardedAndNothingFails) {
   device.call<void>(28, std::int32_t{0x91}, std::int32_t{0}, std::int32_t{0x64});
 }
 
-} // namespace
+}  // namespace

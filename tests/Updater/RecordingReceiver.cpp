@@ -70,8 +70,8 @@ bool RecordingReceiver::WaitForSysExChunks(std::size_t count, DWORD timeoutMs) c
 
 std::ostream& operator<<(std::ostream& out, const RecordingReceiver::Short& m)
 {
-    return out << std::hex << "{kind " << int(m.kind) << ", channel " << int(m.channel) << ", " << int(m.data1)
-               << ", " << int(m.data2) << std::dec << ", time " << m.time << "}";
+    return out << std::hex << "{kind " << int(m.kind) << ", channel " << int(m.channel) << ", " << int(m.data1) << ", "
+               << int(m.data2) << std::dec << ", time " << m.time << "}";
 }
 
 std::ostream& operator<<(std::ostream& out, const RecordingReceiver::Error& e)

@@ -10,8 +10,7 @@
 // Ports and devices of a test are its locals, gone before TearDown.
 class SimulatedMidiTest : public ::testing::Test {
 protected:
-    explicit SimulatedMidiTest(winmm_sim::Delivery delivery = winmm_sim::Delivery::Synchronous)
-        : m_delivery(delivery)
+    explicit SimulatedMidiTest(winmm_sim::Delivery delivery = winmm_sim::Delivery::Synchronous) : m_delivery(delivery)
     {
     }
 
@@ -46,8 +45,5 @@ private:
 };
 
 namespace winmm_sim {
-inline void PrintTo(Call call, std::ostream* out)
-{
-    *out << CallName(call);
-}
-} // namespace winmm_sim
+inline void PrintTo(Call call, std::ostream* out) { *out << CallName(call); }
+}  // namespace winmm_sim

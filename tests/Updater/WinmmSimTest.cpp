@@ -114,8 +114,7 @@ struct Misuse {
 class WinmmSimMisuseTest : public WinmmSimTest, public ::testing::WithParamInterface<Misuse> {};
 
 const Misuse kMisuses[] = {
-    {"InputBufferAddedUnprepared",
-     [](WinmmSimTest& t) { return t.AddIn(t.OpenIn(), 0); }, MIDIERR_UNPREPARED,
+    {"InputBufferAddedUnprepared", [](WinmmSimTest& t) { return t.AddIn(t.OpenIn(), 0); }, MIDIERR_UNPREPARED,
      "midiInAddBuffer: buffer added unprepared"},
     {"InputBufferAddedTwice",
      [](WinmmSimTest& t) {
@@ -148,8 +147,7 @@ const Misuse kMisuses[] = {
          return midiInClose(in);
      },
      MMSYSERR_NOERROR, "midiInClose: closed with 1 header(s) still prepared"},
-    {"OutputSentUnprepared",
-     [](WinmmSimTest& t) { return t.SendOut(t.OpenOut(), 0); }, MIDIERR_UNPREPARED,
+    {"OutputSentUnprepared", [](WinmmSimTest& t) { return t.SendOut(t.OpenOut(), 0); }, MIDIERR_UNPREPARED,
      "midiOutLongMsg: message sent unprepared"},
     {"OutputSentTwiceWhilePending",
      [](WinmmSimTest& t) {
@@ -178,12 +176,11 @@ const Misuse kMisuses[] = {
          return midiOutClose(out);
      },
      MIDIERR_STILLPLAYING, "midiOutClose: closed while the port still holds 1 buffer(s)"},
-    {"HeaderOfTheWrongSize",
-     [](WinmmSimTest& t) { return midiInPrepareHeader(t.OpenIn(), &t.headers[0], 40); },
+    {"HeaderOfTheWrongSize", [](WinmmSimTest& t) { return midiInPrepareHeader(t.OpenIn(), &t.headers[0], 40); },
      MMSYSERR_INVALPARAM, "midiInPrepareHeader: no header, or a wrong header size"},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(WinmmSimMisuseTest, IsRefusedAndRecorded)
 {
@@ -295,8 +292,7 @@ TEST_F(WinmmSimTest, OutputReachesTheWireWhenFinishedAndResetCutsItOff)
     EXPECT_EQ(headers[0].dwFlags & MHDR_DONE, 0u);
 
     CompleteOutput(outPort, 1);
-    EXPECT_THAT(Wire(outPort),
-                ElementsAre(ShortMessage(0x90, 0x3C, 0x40), SysExMessage({0xF0, 0x01, 0xF7})));
+    EXPECT_THAT(Wire(outPort), ElementsAre(ShortMessage(0x90, 0x3C, 0x40), SysExMessage({0xF0, 0x01, 0xF7})));
     EXPECT_NE(headers[0].dwFlags & MHDR_DONE, 0u);
 
     ASSERT_EQ(midiOutReset(out), MMSYSERR_NOERROR);
@@ -377,8 +373,10 @@ TEST_F(WinmmSimTest, ErrorTextsAreTheSystems)
     HMODULE winmm = LoadLibraryA("winmm.dll");
     ASSERT_NE(winmm, nullptr);
     using GetText = MMRESULT(WINAPI*)(MMRESULT, LPSTR, UINT);
-    auto systemInText = reinterpret_cast<GetText>(reinterpret_cast<void*>(GetProcAddress(winmm, "midiInGetErrorTextA")));
-    auto systemOutText = reinterpret_cast<GetText>(reinterpret_cast<void*>(GetProcAddress(winmm, "midiOutGetErrorTextA")));
+    auto systemInText =
+        reinterpret_cast<GetText>(reinterpret_cast<void*>(GetProcAddress(winmm, "midiInGetErrorTextA")));
+    auto systemOutText =
+        reinterpret_cast<GetText>(reinterpret_cast<void*>(GetProcAddress(winmm, "midiOutGetErrorTextA")));
     ASSERT_NE(systemInText, nullptr);
     ASSERT_NE(systemOutText, nullptr);
 

@@ -40,7 +40,7 @@ const SystemText kSystemTexts[] = {
     {12, ""},  // no text for an unknown code
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(SystemTextTest, InputExceptionCarriesTheInputCallsText)
 {
@@ -89,8 +89,7 @@ TEST_F(ExceptionTest, FixedTextsAreCaughtThroughTheirStandardBases)
     };
     const Case cases[] = {
         {[] { throw XMIDIInEventFailure(); }, "Unable to create a signalling event for XMIDIInDevice object.", false},
-        {[] { throw XMIDIOutEventFailure(); }, "Unable to create a signalling event for XMIDIOutDevice object.",
-         false},
+        {[] { throw XMIDIOutEventFailure(); }, "Unable to create a signalling event for XMIDIOutDevice object.", false},
         {[] { throw XMIDIInMemFailure(); }, "Memory allocation within a XMIDIInDevice object failed.", true},
         {[] { throw XMIDIOutMemFailure(); }, "Memory allocation within a XMIDIOutDevice object failed.", true},
     };

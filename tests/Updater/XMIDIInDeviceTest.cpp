@@ -37,8 +37,8 @@ const char* StateName(XMIDIInDevice::State state)
     return "?";
 }
 
-const std::vector<Call> kPortCalls = {Call::InOpen, Call::InClose, Call::InAddBuffer, Call::InStart, Call::InStop,
-                                      Call::InReset};
+const std::vector<Call> kPortCalls = {Call::InOpen,  Call::InClose, Call::InAddBuffer,
+                                      Call::InStart, Call::InStop,  Call::InReset};
 
 class InDeviceTest : public SimulatedMidiTest {
 protected:
@@ -100,7 +100,7 @@ const Transition kTransitions[] = {
     {XMIDIInDevice::kRecording, Op::Close, XMIDIInDevice::kClosed, {Call::InReset, Call::InClose}},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(InDeviceTransitionTest, LeavesThePortInTheExpectedState)
 {
@@ -146,8 +146,7 @@ class InDeviceFailureTest : public InDeviceTest, public ::testing::WithParamInte
 const Failure kFailures[] = {
     {"OpenRefused", XMIDIInDevice::kClosed, Op::Open, Call::InOpen, 0, MMSYSERR_ALLOCATED, XMIDIInDevice::kClosed,
      "The specified device is already in use. Wait until it is free, and then try again."},
-    {"StartRefused", XMIDIInDevice::kOpen, Op::StartRecording, Call::InStart, 0, MMSYSERR_NOMEM,
-     XMIDIInDevice::kOpen,
+    {"StartRefused", XMIDIInDevice::kOpen, Op::StartRecording, Call::InStart, 0, MMSYSERR_NOMEM, XMIDIInDevice::kOpen,
      "Not enough memory available for this task. Quit one or more applications to increase available memory, "
      "and then try again."},
     {"SecondBufferRefused", XMIDIInDevice::kOpen, Op::StartRecording, Call::InAddBuffer, 1, MMSYSERR_INVALPARAM,
@@ -162,7 +161,7 @@ const Failure kFailures[] = {
      XMIDIInDevice::kOpen, "The specified device handle is invalid."},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(InDeviceFailureTest, RaisesTheSystemsTextAndGivesBackWhatItQueued)
 {
@@ -226,7 +225,7 @@ const SysExCase kSysExCases[] = {
     {1000, {256, 256, 256, 232}},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(InDeviceSysExTest, ArrivesInPiecesOfAtMostOneBuffer)
 {

@@ -42,7 +42,7 @@ public:
     std::shared_future<void> release;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(InDeviceThreadedTest, SysExArrivesInPiecesOnTheDriverThread)
 {

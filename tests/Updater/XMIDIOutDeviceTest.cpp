@@ -73,7 +73,7 @@ const Transition kTransitions[] = {
     {"OpenClose", true, false, false, {Call::OutReset, Call::OutClose}},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(OutDeviceTransitionTest, LeavesThePortInTheExpectedState)
 {
@@ -136,7 +136,7 @@ const OpenFailure kOpenFailures[] = {
     {"NoDriver", true, MMSYSERR_NODRIVER, "There is no driver installed on your system!"},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(OutDeviceOpenFailureTest, RaisesTheSystemsTextAndStaysClosed)
 {
@@ -194,8 +194,7 @@ TEST_F(OutDeviceTest, SysExGoesOutUnchangedInTheOrderSent)
     device.SendShortMessage(0x90, 0x00, 0x64);
     device.SendSysEx(kLeave.data(), static_cast<DWORD>(kLeave.size()));
     device.Close();
-    EXPECT_THAT(Wire(port),
-                ElementsAre(SysExMessage(identity), ShortMessage(0x90, 0x00, 0x64), SysExMessage(kLeave)));
+    EXPECT_THAT(Wire(port), ElementsAre(SysExMessage(identity), ShortMessage(0x90, 0x00, 0x64), SysExMessage(kLeave)));
     EXPECT_EQ(AbortedOutput(port), 0u);
 }
 
@@ -230,7 +229,7 @@ const SendFailure kSendFailures[] = {
      "The port is transmitting data to the device. Wait until the data has been transmitted, and then try again."},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(OutDeviceSendFailureTest, RaisesTheSystemsTextAndKeepsNothing)
 {
@@ -291,8 +290,8 @@ TEST_F(OutDeviceTest, CompletionsArrivingTogetherWakeTheHeaderThreadOnce)
             released.wait_for(std::chrono::seconds(5));
         }
     });
-    const std::vector<BYTE> messages[] = {{0xF0, 0x01, 0xF7}, {0xF0, 0x02, 0xF7}, {0xF0, 0x03, 0xF7},
-                                          {0xF0, 0x04, 0xF7}};
+    const std::vector<BYTE> messages[] = {
+        {0xF0, 0x01, 0xF7}, {0xF0, 0x02, 0xF7}, {0xF0, 0x03, 0xF7}, {0xF0, 0x04, 0xF7}};
     XMIDIOutDevice device(0);
     device.Open(port);
     for (const auto& message : messages) {
@@ -311,8 +310,8 @@ TEST_F(OutDeviceTest, CompletionsArrivingTogetherWakeTheHeaderThreadOnce)
     device.Close();
     EXPECT_EQ(unprepares.load(), 4) << "close releases the two left";
     EXPECT_EQ(AbortedOutput(port), 0u);
-    EXPECT_THAT(Wire(port), ElementsAre(SysExMessage(messages[0]), SysExMessage(messages[1]),
-                                        SysExMessage(messages[2]), SysExMessage(messages[3])));
+    EXPECT_THAT(Wire(port), ElementsAre(SysExMessage(messages[0]), SysExMessage(messages[1]), SysExMessage(messages[2]),
+                                        SysExMessage(messages[3])));
 }
 
 // --- closing with messages in flight -----------------------------------------

@@ -26,7 +26,7 @@ protected:
     UINT port = 0;
 };
 
-} // namespace
+}  // namespace
 
 // The boot loader's "leave" command is sent just before the port closes; it
 // must still reach the device.

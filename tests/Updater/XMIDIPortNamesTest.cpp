@@ -27,7 +27,7 @@ protected:
 
 constexpr const char* PortNamesTest::kNames[];
 
-} // namespace
+}  // namespace
 
 TEST_F(PortNamesTest, NamesAreCopiedAndCutToThirtyOneCharacters)
 {

@@ -87,7 +87,7 @@ const Dispatch kDispatch[] = {
     {0xFF, 0x00, 0x00, nullptr},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(ReceiverDispatchTest, CallsTheOperationOfTheMessagesKind)
 {
@@ -104,8 +104,8 @@ TEST_P(ReceiverDispatchTest, CallsTheOperationOfTheMessagesKind)
 INSTANTIATE_TEST_SUITE_P(Messages, ReceiverDispatchTest, ::testing::ValuesIn(kDispatch),
                          [](const ::testing::TestParamInfo<Dispatch>& p) {
                              std::ostringstream name;
-                             name << std::hex << std::uppercase << int(p.param.status) << '_'
-                                  << int(p.param.data1) << '_' << int(p.param.data2);
+                             name << std::hex << std::uppercase << int(p.param.status) << '_' << int(p.param.data1)
+                                  << '_' << int(p.param.data2);
                              return name.str();
                          });
 
@@ -121,7 +121,7 @@ public:
     std::vector<std::vector<BYTE>> seen;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ReceiverTest, StatusSplitsIntoKindAndChannelAndSystemStatusIsItsOwnKind)
 {
@@ -130,10 +130,9 @@ TEST(ReceiverTest, StatusSplitsIntoKindAndChannelAndSystemStatusIsItsOwnKind)
     receiver.ReceiveShortMessage(0xEA, 0x01, 0x02, 2);
     receiver.ReceiveShortMessage(0xF1, 0x35, 0x00, 3);
     receiver.ReceiveShortMessage(0xF8, 0x00, 0x00, 4);
-    EXPECT_THAT(receiver.seen, ElementsAre(std::vector<BYTE>{0x90, 15, 0x3C, 0x40, 1},
-                                           std::vector<BYTE>{0xE0, 10, 0x01, 0x02, 2},
-                                           std::vector<BYTE>{0xF1, 1, 0x35, 0x00, 3},
-                                           std::vector<BYTE>{0xF8, 8, 0x00, 0x00, 4}));
+    EXPECT_THAT(receiver.seen,
+                ElementsAre(std::vector<BYTE>{0x90, 15, 0x3C, 0x40, 1}, std::vector<BYTE>{0xE0, 10, 0x01, 0x02, 2},
+                            std::vector<BYTE>{0xF1, 1, 0x35, 0x00, 3}, std::vector<BYTE>{0xF8, 8, 0x00, 0x00, 4}));
 }
 
 TEST(ReceiverTest, ALongMessageGoesToOnSysExWithoutItsTime)

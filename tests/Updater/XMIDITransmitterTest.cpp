@@ -33,24 +33,24 @@ const BYTE kIdentityRequest[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 
 const Operation kOperations[] = {
     {"NoteOn", [](XMIDITransmitter& t) { t.NoteOn(1, 60, 64); }, {ShortMessage(0x91, 0x3C, 0x40)}},
-    {"NoteOnChannel17IsChannel1", [](XMIDITransmitter& t) { t.NoteOn(17, 60, 64); },
-     {ShortMessage(0x91, 0x3C, 0x40)}},
+    {"NoteOnChannel17IsChannel1", [](XMIDITransmitter& t) { t.NoteOn(17, 60, 64); }, {ShortMessage(0x91, 0x3C, 0x40)}},
     {"NoteOffSendsVelocity0", [](XMIDITransmitter& t) { t.NoteOff(0, 60, 64); }, {ShortMessage(0x80, 0x3C, 0x00)}},
     {"ControlChange", [](XMIDITransmitter& t) { t.ControlChange(15, 7, 100); }, {ShortMessage(0xBF, 0x07, 0x64)}},
-    {"PitchBendLeastSignificantFirst", [](XMIDITransmitter& t) { t.PitchBend(2, 0x01, 0x40); },
+    {"PitchBendLeastSignificantFirst",
+     [](XMIDITransmitter& t) { t.PitchBend(2, 0x01, 0x40); },
      {ShortMessage(0xE2, 0x01, 0x40)}},
     {"ChannelPressure", [](XMIDITransmitter& t) { t.ChannelPressure(3, 0x30); }, {ShortMessage(0xD3, 0x30, 0x00)}},
     {"ProgramChange", [](XMIDITransmitter& t) { t.ProgramChange(4, 0x10); }, {ShortMessage(0xC4, 0x10, 0x00)}},
-    {"PolyPressure", [](XMIDITransmitter& t) { t.PolyPressure(0x25, 0x3C, 0x11); },
-     {ShortMessage(0xA5, 0x3C, 0x11)}},
+    {"PolyPressure", [](XMIDITransmitter& t) { t.PolyPressure(0x25, 0x3C, 0x11); }, {ShortMessage(0xA5, 0x3C, 0x11)}},
     {"ResetAllControllersSendsNothing", [](XMIDITransmitter& t) { t.ResetAllControllers(0); }, {}},
     {"AllNotesOffSendsNothing", [](XMIDITransmitter& t) { t.AllNotesOff(0); }, {}},
     {"AllSoundOffSendsNothing", [](XMIDITransmitter& t) { t.AllSoundOff(0); }, {}},
-    {"SysExUnchanged", [](XMIDITransmitter& t) { t.SendSysEx(kIdentityRequest, sizeof kIdentityRequest); },
+    {"SysExUnchanged",
+     [](XMIDITransmitter& t) { t.SendSysEx(kIdentityRequest, sizeof kIdentityRequest); },
      {SysExMessage({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})}},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(TransmitterTest, SendsTheOperationsMessage)
 {

@@ -6,8 +6,8 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    HWND window = CreateWindowExA(0, "STATIC", "glidedeck desktop holder", 0,
-                                  0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, "STATIC", "glidedeck desktop holder", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     const DWORD twoHours = 2u * 60u * 60u * 1000u;
     const DWORD start = GetTickCount();
     MSG msg;

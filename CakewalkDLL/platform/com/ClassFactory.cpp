@@ -4,15 +4,9 @@
 
 namespace com {
 
-ClassFactoryBase::ClassFactoryBase()
-{
-    LockModule();
-}
+ClassFactoryBase::ClassFactoryBase() { LockModule(); }
 
-ClassFactoryBase::~ClassFactoryBase()
-{
-    UnlockModule();
-}
+ClassFactoryBase::~ClassFactoryBase() { UnlockModule(); }
 
 HRESULT ClassFactoryBase::LockServer(BOOL lock)
 {

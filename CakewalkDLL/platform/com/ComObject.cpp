@@ -27,10 +27,7 @@ HRESULT ObjectRoot::InternalQueryInterface(REFIID iid, void** object)
     return S_OK;
 }
 
-ULONG ObjectRoot::InternalAddRef()
-{
-    return static_cast<ULONG>(++m_refs);
-}
+ULONG ObjectRoot::InternalAddRef() { return static_cast<ULONG>(++m_refs); }
 
 ULONG ObjectRoot::InternalRelease()
 {
@@ -45,29 +42,17 @@ HRESULT ObjectRoot::OuterQueryInterface(REFIID iid, void** object)
     return m_outer ? m_outer->QueryInterface(iid, object) : InternalQueryInterface(iid, object);
 }
 
-ULONG ObjectRoot::OuterAddRef()
-{
-    return m_outer ? m_outer->AddRef() : InternalAddRef();
-}
+ULONG ObjectRoot::OuterAddRef() { return m_outer ? m_outer->AddRef() : InternalAddRef(); }
 
-ULONG ObjectRoot::OuterRelease()
-{
-    return m_outer ? m_outer->Release() : InternalRelease();
-}
+ULONG ObjectRoot::OuterRelease() { return m_outer ? m_outer->Release() : InternalRelease(); }
 
 HRESULT ObjectRoot::InnerUnknown::QueryInterface(REFIID iid, void** object)
 {
     return owner->InternalQueryInterface(iid, object);
 }
 
-ULONG ObjectRoot::InnerUnknown::AddRef()
-{
-    return owner->InternalAddRef();
-}
+ULONG ObjectRoot::InnerUnknown::AddRef() { return owner->InternalAddRef(); }
 
-ULONG ObjectRoot::InnerUnknown::Release()
-{
-    return owner->InternalRelease();
-}
+ULONG ObjectRoot::InnerUnknown::Release() { return owner->InternalRelease(); }
 
 }  // namespace com

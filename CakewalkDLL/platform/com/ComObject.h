@@ -100,10 +100,10 @@ HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object)
 
 // Declares the IUnknown methods of every interface of a class derived from
 // com::ObjectRoot; they delegate to the outer object when aggregated.
-#define GLIDEDECK_COM_UNKNOWN                                                          \
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override       \
-    {                                                                                  \
-        return OuterQueryInterface(iid, object);                                       \
-    }                                                                                  \
-    ULONG STDMETHODCALLTYPE AddRef() override { return OuterAddRef(); }                \
+#define GLIDEDECK_COM_UNKNOWN                                                    \
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override \
+    {                                                                            \
+        return OuterQueryInterface(iid, object);                                 \
+    }                                                                            \
+    ULONG STDMETHODCALLTYPE AddRef() override { return OuterAddRef(); }          \
     ULONG STDMETHODCALLTYPE Release() override { return OuterRelease(); }

@@ -29,17 +29,14 @@ HRESULT FromStatus(LSTATUS status)
     return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(static_cast<DWORD>(status));
 }
 
-bool IsMissing(LSTATUS status)
-{
-    return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND;
-}
+bool IsMissing(LSTATUS status) { return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND; }
 
 HRESULT SetValue(HKEY key, const RegistryScriptValue& value)
 {
     const wchar_t* name = value.name.empty() ? nullptr : value.name.c_str();
     if (value.type == RegistryScriptValue::Type::Dword) {
-        return FromStatus(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.number),
-                                         sizeof value.number));
+        return FromStatus(
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.number), sizeof value.number));
     }
     const DWORD bytes = static_cast<DWORD>((value.text.size() + 1) * sizeof(wchar_t));
     return FromStatus(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.text.c_str()), bytes));
@@ -53,8 +50,8 @@ HRESULT RegisterKey(HKEY parent, const RegistryScriptKey& script)
             return FromStatus(status);
     }
     ScopedKey key;
-    HRESULT hr = FromStatus(RegCreateKeyExW(parent, script.name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                                            nullptr, key.Receive(), nullptr));
+    HRESULT hr = FromStatus(RegCreateKeyExW(parent, script.name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                            key.Receive(), nullptr));
     if (FAILED(hr))
         return hr;
     if (script.hasDefault && FAILED(hr = SetValue(key.Get(), script.defaultValue)))
@@ -148,20 +145,11 @@ HRESULT DecodeScript(const BYTE* bytes, DWORD size, std::wstring* script)
 
 }  // namespace
 
-void Registrar::AddReplacement(const std::wstring& name, const std::wstring& value)
-{
-    m_replacements[name] = value;
-}
+void Registrar::AddReplacement(const std::wstring& name, const std::wstring& value) { m_replacements[name] = value; }
 
-HRESULT Registrar::RegisterScript(const std::wstring& script) const
-{
-    return Run(script, true);
-}
+HRESULT Registrar::RegisterScript(const std::wstring& script) const { return Run(script, true); }
 
-HRESULT Registrar::UnregisterScript(const std::wstring& script) const
-{
-    return Run(script, false);
-}
+HRESULT Registrar::UnregisterScript(const std::wstring& script) const { return Run(script, false); }
 
 HRESULT Registrar::RegisterResource(HMODULE module, UINT resourceId) const
 {

@@ -5,8 +5,8 @@
 namespace com {
 namespace {
 
-constexpr int kMaxKeyDepth = 32;        // keeps a runaway script off the stack
-constexpr size_t kMaxKeyName = 255;     // the registry's limits
+constexpr int kMaxKeyDepth = 32;     // keeps a runaway script off the stack
+constexpr size_t kMaxKeyName = 255;  // the registry's limits
 constexpr size_t kMaxValueName = 16383;
 
 struct Token {
@@ -15,10 +15,7 @@ struct Token {
     std::wstring text;
 };
 
-bool IsSpace(wchar_t c)
-{
-    return c == L'\0' || std::iswspace(c);
-}
+bool IsSpace(wchar_t c) { return c == L'\0' || std::iswspace(c); }
 
 // Splits the text into words, quoted texts, '=' and lone braces. False for
 // an unterminated quote.
@@ -67,10 +64,7 @@ bool Tokenize(const std::wstring& text, std::vector<Token>* tokens)
     return true;
 }
 
-bool SameWord(const std::wstring& a, const wchar_t* b)
-{
-    return _wcsicmp(a.c_str(), b) == 0;
-}
+bool SameWord(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; }
 
 HKEY RootKeyNamed(const std::wstring& name)
 {
@@ -174,8 +168,7 @@ private:
             key->rule = RegistryScriptKey::Rule::ForceRemove;
             Take();
         }
-        if (!ParseName(&key->name) || key->name.size() > kMaxKeyName
-            || key->name.find(L'\\') != std::wstring::npos)
+        if (!ParseName(&key->name) || key->name.size() > kMaxKeyName || key->name.find(L'\\') != std::wstring::npos)
             return false;
         if (Peek().kind == Token::Kind::Equals) {
             Take();
@@ -190,8 +183,8 @@ private:
             if (Peek().kind == Token::Kind::Word && SameWord(Peek().text, L"val")) {
                 Take();
                 RegistryScriptValue value;
-                if (!ParseName(&value.name) || value.name.size() > kMaxValueName
-                    || Take().kind != Token::Kind::Equals || !ParseValueData(&value))
+                if (!ParseName(&value.name) || value.name.size() > kMaxValueName || Take().kind != Token::Kind::Equals
+                    || !ParseValueData(&value))
                     return false;
                 key->values.push_back(std::move(value));
             } else {
@@ -228,8 +221,8 @@ private:
         if (SameWord(type.text, L"d")) {
             value->type = RegistryScriptValue::Type::Dword;
             std::wstring digits;
-            return (data.kind == Token::Kind::Word || data.kind == Token::Kind::Quoted)
-                && Expand(data.text, &digits) && ParseNumber(digits, &value->number);
+            return (data.kind == Token::Kind::Word || data.kind == Token::Kind::Quoted) && Expand(data.text, &digits)
+                   && ParseNumber(digits, &value->number);
         }
         return false;
     }

@@ -3,24 +3,12 @@
 #include "../framework/DeviceHooks.h"
 #include "../framework/SurfaceImp.h"
 
-CSurfaceImp* CreateSurfaceImp(CControlSurface*)
-{
-    return nullptr;
-}
+CSurfaceImp* CreateSurfaceImp(CControlSurface*) { return nullptr; }
 
-HRESULT OnRefreshSurface(DWORD)
-{
-    return S_FALSE;
-}
+HRESULT OnRefreshSurface(DWORD) { return S_FALSE; }
 
-HRESULT SetTransportLedState(DWORD)
-{
-    return S_FALSE;
-}
+HRESULT SetTransportLedState(DWORD) { return S_FALSE; }
 
-BYTE IsAutomationEnabled()
-{
-    return 0;
-}
+BYTE IsAutomationEnabled() { return 0; }
 
 void RefreshSettings() {}

@@ -12,34 +12,46 @@ bool IsAsciiAlnum(char c) { return IsAsciiDigit(c) || IsAsciiLetter(c); }
 
 }  // namespace
 
-bool IsConsonant(char c) {
+bool IsConsonant(char c)
+{
     return c != '\0' && std::strchr("BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyz", c) != nullptr;
 }
 
 bool IsVowel(char c) { return c != '\0' && std::strchr("AEIOUaeiou", c) != nullptr; }
 
-int CharClass(char c, char previous) {
-    if (IsAsciiDigit(c)) return kAbbrevDigit;
-    if (IsAsciiLetter(c) && !IsAsciiAlnum(previous)) return kAbbrevInitial;
-    if (IsConsonant(c)) return kAbbrevConsonant;
-    if (IsVowel(c)) return kAbbrevVowel;
+int CharClass(char c, char previous)
+{
+    if (IsAsciiDigit(c))
+        return kAbbrevDigit;
+    if (IsAsciiLetter(c) && !IsAsciiAlnum(previous))
+        return kAbbrevInitial;
+    if (IsConsonant(c))
+        return kAbbrevConsonant;
+    if (IsVowel(c))
+        return kAbbrevVowel;
     return kAbbrevOther;
 }
 
-char CapitalizeInitial(char c, char previous) {
-    if (IsAsciiLower(c) && !IsAsciiAlnum(previous)) return static_cast<char>(c - 'a' + 'A');
+char CapitalizeInitial(char c, char previous)
+{
+    if (IsAsciiLower(c) && !IsAsciiAlnum(previous))
+        return static_cast<char>(c - 'a' + 'A');
     return c;
 }
 
-void Abbreviate(const char* source, int length, char* destination, int width, char pad) {
-    if (destination == nullptr || width <= 0) return;
-    if (source == nullptr || length < 0) length = 0;
+void Abbreviate(const char* source, int length, char* destination, int width, char pad)
+{
+    if (destination == nullptr || width <= 0)
+        return;
+    if (source == nullptr || length < 0)
+        length = 0;
 
     if (length <= width) {
         // Padded copy; like a bounded string copy, a NUL inside the source
         // ends the text and NULs fill the rest of its length.
         std::memset(destination, pad, static_cast<size_t>(width));
-        if (length > 0) std::strncpy(destination, source, static_cast<size_t>(length));
+        if (length > 0)
+            std::strncpy(destination, source, static_cast<size_t>(length));
         return;
     }
 
@@ -72,7 +84,8 @@ void Abbreviate(const char* source, int length, char* destination, int width, ch
             keep = true;
             --room;
         }
-        if (keep) destination[written++] = CapitalizeInitial(c, previous);
+        if (keep)
+            destination[written++] = CapitalizeInitial(c, previous);
         previous = c;
     }
 }

@@ -6,7 +6,7 @@
 
 // Character classes, from the least to the most informative.
 enum AbbreviationClass {
-    kAbbrevOther = 0,    // blanks, punctuation, anything else
+    kAbbrevOther = 0,  // blanks, punctuation, anything else
     kAbbrevVowel = 1,
     kAbbrevConsonant = 2,
     kAbbrevInitial = 3,  // a letter that starts a word

@@ -24,9 +24,9 @@ struct HostInterfaceInfo {
     bool required;
 };
 const HostInterfaceInfo kHostInterfaces[] = {
-    {&IID_IHostCommands, true},   {&IID_IHostMixer, true},      {&IID_IHostMixerExt, false},
-    {&IID_IHostMidiOut, true},    {&IID_IHostTransport, true},  {&IID_IHostInterface6, true},
-    {&IID_IHostRefresh, true},    {&IID_IHostInterface8, false}, {&IID_IHostIdentity, false},
+    {&IID_IHostCommands, true},     {&IID_IHostMixer, true},         {&IID_IHostMixerExt, false},
+    {&IID_IHostMidiOut, true},      {&IID_IHostTransport, true},     {&IID_IHostInterface6, true},
+    {&IID_IHostRefresh, true},      {&IID_IHostInterface8, false},   {&IID_IHostIdentity, false},
     {&IID_IHostInterface10, false}, {&IID_IHostSurfaceFocus, false}, {&IID_IHostInterface12, false},
 };
 
@@ -36,9 +36,9 @@ const DWORD kStatusTextSize = 64;
 DWORD StripTypeOfContainer(int container)
 {
     switch (container) {
-    case 1: return 4;  // buses
-    case 2: return 5;  // mains
-    default: return 0; // tracks, and anything unknown
+    case 1: return 4;   // buses
+    case 2: return 5;   // mains
+    default: return 0;  // tracks, and anything unknown
     }
 }
 
@@ -94,9 +94,8 @@ const com::InterfaceEntry* CControlSurface::GetInterfaceMap() const
 void CControlSurface::ReleaseHostInterfaces()
 {
     // Release order of the host's interfaces.
-    static const HostSlot order[] = {kCommands,  kMixer,   kMixerExt,   kMidiOut,
-                                     kTransport, kInterface6, kRefresh, kInterface8,
-                                     kIdentity,  kInterface10, kInterface12, kSurfaceFocus};
+    static const HostSlot order[] = {kCommands, kMixer,      kMixerExt, kMidiOut,     kTransport,   kInterface6,
+                                     kRefresh,  kInterface8, kIdentity, kInterface10, kInterface12, kSurfaceFocus};
     IUnknown* taken[kHostSlotCount] = {};
     {
         CCritSecLock lock(m_hostLock);
@@ -137,7 +136,10 @@ HRESULT CControlSurface::GetHostTransport(IHostTransport** out) { return GetHeld
 HRESULT CControlSurface::GetHostInterface6(IUnknown** out) { return GetHeldInterface(kInterface6, out, false); }
 HRESULT CControlSurface::GetHostRefresh(IHostRefresh** out) { return GetHeldInterface(kRefresh, out, false); }
 HRESULT CControlSurface::GetHostIdentity(IHostIdentity** out) { return GetHeldInterface(kIdentity, out, true); }
-HRESULT CControlSurface::GetHostSurfaceFocus(IHostSurfaceFocus** out) { return GetHeldInterface(kSurfaceFocus, out, true); }
+HRESULT CControlSurface::GetHostSurfaceFocus(IHostSurfaceFocus** out)
+{
+    return GetHeldInterface(kSurfaceFocus, out, true);
+}
 
 // ---- IControlSurface ---------------------------------------------------
 
@@ -455,7 +457,8 @@ int CControlSurface::GetContainerState(WORD group, int offset)
     const int value = container->GetValue();
     if (value < 0 || value > 2)
         return -1;
-    CStateShifter* selected = m_pStateMgr->FindState(base + 1 + static_cast<DWORD>(value) * 2 + static_cast<DWORD>(offset));
+    CStateShifter* selected =
+        m_pStateMgr->FindState(base + 1 + static_cast<DWORD>(value) * 2 + static_cast<DWORD>(offset));
     return selected ? selected->GetValue() : -1;
 }
 
@@ -467,12 +470,6 @@ DWORD CControlSurface::GetHostStripType(WORD group)
     return container ? StripTypeOfContainer(container->GetValue()) : 0;
 }
 
-int CControlSurface::GetBankOffset(WORD group)
-{
-    return GetContainerState(group, 1);
-}
+int CControlSurface::GetBankOffset(WORD group) { return GetContainerState(group, 1); }
 
-int CControlSurface::GetSelectedStrip(WORD group)
-{
-    return GetContainerState(group, 2);
-}
+int CControlSurface::GetSelectedStrip(WORD group) { return GetContainerState(group, 2); }

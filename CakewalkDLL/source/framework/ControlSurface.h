@@ -40,8 +40,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, UINT* argError) override;
 
     // IControlSurface
     HRESULT STDMETHODCALLTYPE GetStatusText(LPSTR pszStatus, DWORD* pdwLen) override;
@@ -110,8 +110,19 @@ protected:
 private:
     // The host's interfaces, in the order Connect asks for them.
     enum HostSlot {
-        kCommands, kMixer, kMixerExt, kMidiOut, kTransport, kInterface6, kRefresh,
-        kInterface8, kIdentity, kInterface10, kSurfaceFocus, kInterface12, kHostSlotCount
+        kCommands,
+        kMixer,
+        kMixerExt,
+        kMidiOut,
+        kTransport,
+        kInterface6,
+        kRefresh,
+        kInterface8,
+        kIdentity,
+        kInterface10,
+        kSurfaceFocus,
+        kInterface12,
+        kHostSlotCount
     };
     template <class I>
     HRESULT GetHeldInterface(HostSlot slot, I** out, bool allowMissing);

@@ -66,6 +66,5 @@ HRESULT CControlSurface::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPAR
     const HRESULT hr = DispatchTypeInfo(iid, &info);
     if (FAILED(hr))
         return hr;
-    return DispInvoke(static_cast<IControlSurface*>(this), info.get(), id, flags, params, result, exception,
-                      argError);
+    return DispInvoke(static_cast<IControlSurface*>(this), info.get(), id, flags, params, result, exception, argError);
 }

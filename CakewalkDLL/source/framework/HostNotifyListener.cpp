@@ -40,10 +40,7 @@ CCookieRegistry& Cookies()
     return registry;
 }
 
-CHostNotifyDispatcher* DispatcherOf(CControlSurface* surface)
-{
-    return surface ? surface->GetDispatcher() : nullptr;
-}
+CHostNotifyDispatcher* DispatcherOf(CControlSurface* surface) { return surface ? surface->GetDispatcher() : nullptr; }
 
 }  // namespace
 
@@ -85,10 +82,7 @@ HRESULT CHostNotifyListener::RequestRefresh()
     return hr;
 }
 
-DWORD CHostNotifyListener::GetCookie()
-{
-    return m_cookie;
-}
+DWORD CHostNotifyListener::GetCookie() { return m_cookie; }
 
 void CHostNotifyListener::OnHostRefresh(DWORD flags, DWORD cookie)
 {

@@ -16,8 +16,8 @@ CLastParamChangeListener::~CLastParamChangeListener()
 
 CLastParamChange::CLastParamChange(CControlSurface* owner) : CThrottle(owner, kDelayMs, TRUE) {}
 
-void CLastParamChange::SetLastParam(CBaseMixParam* source, DWORD stripType, DWORD stripNumber,
-                                    DWORD paramId, DWORD paramNumber)
+void CLastParamChange::SetLastParam(CBaseMixParam* source, DWORD stripType, DWORD stripNumber, DWORD paramId,
+                                    DWORD paramNumber)
 {
     {
         CCritSecLock lock(m_recordLock);
@@ -31,8 +31,7 @@ void CLastParamChange::SetLastParam(CBaseMixParam* source, DWORD stripType, DWOR
     Trigger();
 }
 
-BOOL CLastParamChange::GetLastParam(DWORD* stripType, DWORD* stripNumber, DWORD* paramId,
-                                    DWORD* paramNumber) const
+BOOL CLastParamChange::GetLastParam(DWORD* stripType, DWORD* stripNumber, DWORD* paramId, DWORD* paramNumber) const
 {
     CCritSecLock lock(m_recordLock);
     if (!m_recorded)

@@ -35,8 +35,7 @@ public:
 
     explicit CLastParamChange(CControlSurface* owner);
 
-    void SetLastParam(CBaseMixParam* source, DWORD stripType, DWORD stripNumber, DWORD paramId,
-                      DWORD paramNumber);
+    void SetLastParam(CBaseMixParam* source, DWORD stripType, DWORD stripNumber, DWORD paramId, DWORD paramNumber);
     // FALSE, out values untouched, until the first SetLastParam; null out
     // pointers are skipped.
     BOOL GetLastParam(DWORD* stripType, DWORD* stripNumber, DWORD* paramId, DWORD* paramNumber) const;

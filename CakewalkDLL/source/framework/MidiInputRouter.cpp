@@ -32,7 +32,8 @@ CMidiInputRouter::~CMidiInputRouter() = default;
 
 int CMidiInputRouter::AddMsg(CMidiMsg* msg)
 {
-    if (msg == nullptr) return 0;
+    if (msg == nullptr)
+        return 0;
     CCritSecLock lock(m_lock);
     const bool added = m_registered.insert(msg).second;
     RebuildBuckets();
@@ -41,7 +42,8 @@ int CMidiInputRouter::AddMsg(CMidiMsg* msg)
 
 int CMidiInputRouter::RemoveMsg(CMidiMsg* msg)
 {
-    if (msg == nullptr) return 0;
+    if (msg == nullptr)
+        return 0;
     CCritSecLock lock(m_lock);
     const bool removed = m_registered.erase(msg) != 0;
     RebuildBuckets();
@@ -58,7 +60,8 @@ void CMidiInputRouter::RebuildBuckets()
     }
     m_controllerNumberMsgs = false;
     m_minPrefixLength = 0x7FFFFFFF;
-    for (CMidiMsg* msg : m_registered) FileMsg(msg);
+    for (CMidiMsg* msg : m_registered)
+        FileMsg(msg);
 }
 
 void CMidiInputRouter::FileMsg(CMidiMsg* msg)
@@ -69,14 +72,9 @@ void CMidiInputRouter::FileMsg(CMidiMsg* msg)
         FileUnder(msg, NumberKey(channel, msg->GetDataByte()));
         m_controllerNumberMsgs = true;
         return;
-    case CMidiMsg::kNrpn:
-        FileUnder(msg, NumberKey(channel, msg->GetNrpnNumber()));
-        return;
-    case CMidiMsg::kRpn:
-        FileUnder(msg, NumberKey(channel, msg->GetRpnNumber()));
-        return;
-    default:
-        break;
+    case CMidiMsg::kNrpn: FileUnder(msg, NumberKey(channel, msg->GetNrpnNumber())); return;
+    case CMidiMsg::kRpn: FileUnder(msg, NumberKey(channel, msg->GetRpnNumber())); return;
+    default: break;
     }
     if (msg->IsShortType()) {
         // Every part it sends, so that a pair is offered its first part too.
@@ -92,11 +90,14 @@ void CMidiInputRouter::FileMsg(CMidiMsg* msg)
     // SysEx and unknown kinds: the XOR of the prefix. Without a prefix a
     // message is not filed, since no key could pick it out.
     const std::vector<BYTE> prefix = msg->GetSysexPrefix();
-    if (prefix.empty()) return;
+    if (prefix.empty())
+        return;
     BYTE key = 0;
-    for (BYTE b : prefix) key ^= b;
+    for (BYTE b : prefix)
+        key ^= b;
     FileUnder(msg, key);
-    if (prefix.size() < m_minPrefixLength) m_minPrefixLength = static_cast<DWORD>(prefix.size());
+    if (prefix.size() < m_minPrefixLength)
+        m_minPrefixLength = static_cast<DWORD>(prefix.size());
 }
 
 void CMidiInputRouter::FileUnder(CMidiMsg* msg, BYTE key)
@@ -139,29 +140,34 @@ bool CMidiInputRouter::IsRegistered(CMidiMsg* msg) const
 void CMidiInputRouter::DispatchShort(BYTE key, DWORD id, DWORD message)
 {
     CCritSecLock lock(m_lock);
-    if (!Admits(key)) return;
+    if (!Admits(key))
+        return;
     const Bucket& bucket = m_buckets[key & 0x0F];
     const std::vector<CMidiMsg*> offered(bucket.msgs.begin(), bucket.msgs.end());
     for (CMidiMsg* msg : offered) {
-        if (m_registered.count(msg) != 0) msg->OnShortMsg(id, message);
+        if (m_registered.count(msg) != 0)
+            msg->OnShortMsg(id, message);
     }
 }
 
 void CMidiInputRouter::DispatchLong(BYTE key, DWORD id, DWORD length, const BYTE* bytes)
 {
     CCritSecLock lock(m_lock);
-    if (!Admits(key)) return;
+    if (!Admits(key))
+        return;
     const Bucket& bucket = m_buckets[key & 0x0F];
     const std::vector<CMidiMsg*> offered(bucket.msgs.begin(), bucket.msgs.end());
     for (CMidiMsg* msg : offered) {
-        if (m_registered.count(msg) != 0) msg->OnLongMsg(id, length, bytes);
+        if (m_registered.count(msg) != 0)
+            msg->OnLongMsg(id, length, bytes);
     }
 }
 
 void CMidiInputRouter::FlushStates()
 {
     CStateMgr* states = m_pSurface != nullptr ? m_pSurface->GetStateMgr() : nullptr;
-    if (states != nullptr) states->FlushStates();
+    if (states != nullptr)
+        states->FlushStates();
 }
 
 // All passes of one short message offer it with the same input id, so that a
@@ -206,11 +212,13 @@ void CMidiInputRouter::OnParamComplete(int kind, DWORD number, DWORD channel, DW
     CCritSecLock lock(m_lock);
     const DWORD id = m_inParamPass ? m_paramInputId : NextInputId();
     const BYTE key = NumberKey(channel, number);
-    if (!Admits(key)) return;
+    if (!Admits(key))
+        return;
     const Bucket& bucket = m_buckets[key & 0x0F];
     const std::vector<CMidiMsg*> offered(bucket.msgs.begin(), bucket.msgs.end());
     for (CMidiMsg* msg : offered) {
-        if (m_registered.count(msg) != 0) msg->OnParamNumber(id, kind, number, channel, value, port);
+        if (m_registered.count(msg) != 0)
+            msg->OnParamNumber(id, kind, number, channel, value, port);
     }
 }
 
@@ -220,7 +228,8 @@ void CMidiInputRouter::OnParamComplete(int kind, DWORD number, DWORD channel, DW
 void CMidiInputRouter::OnLongMsg(DWORD length, const BYTE* bytes)
 {
     const DWORD id = NextInputId();
-    if (length == 0 || bytes == nullptr) return;
+    if (length == 0 || bytes == nullptr)
+        return;
     const DWORD minPrefix = GetMinSysexPrefixLength();
     BYTE key = 0;
     for (DWORD i = 0; i < length; ++i) {

@@ -26,14 +26,14 @@ public:
         kController14LsbFirst = 4,  // Bc c1 lsb, Bc c2 msb
         kNrpn = 5,
         kRpn = 6,
-        kSysex7 = 7,                // prefix, vv, suffix
-        kSysex14MsbFirst = 8,       // prefix, msb, lsb, suffix
-        kSysex14LsbFirst = 9,       // prefix, lsb, msb, suffix
-        kSysexText = 10,            // prefix, text, suffix
-        kPitchBend = 11,            // Ec lsb msb
-        kNote = 12,                 // 9c nn vv
-        kChannelPressure = 13,      // Dc vv
-        kPolyPressure = 14,         // Ac nn vv
+        kSysex7 = 7,            // prefix, vv, suffix
+        kSysex14MsbFirst = 8,   // prefix, msb, lsb, suffix
+        kSysex14LsbFirst = 9,   // prefix, lsb, msb, suffix
+        kSysexText = 10,        // prefix, text, suffix
+        kPitchBend = 11,        // Ec lsb msb
+        kNote = 12,             // 9c nn vv
+        kChannelPressure = 13,  // Dc vv
+        kPolyPressure = 14,     // Ac nn vv
     };
 
     explicit CMidiMsg(CControlSurface* owner);

@@ -113,8 +113,7 @@ bool CMidiMsgListener::ComputeValue(DWORD v, DWORD maximum)
         else
             return false;
         return true;
-    default:
-        return false;  // no such mode: nothing to compute
+    default: return false;  // no such mode: nothing to compute
     }
 }
 

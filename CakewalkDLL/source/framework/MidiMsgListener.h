@@ -13,13 +13,13 @@ class CMidiMsgListener {
 public:
     // Value modes.
     enum {
-        kAbsolute = 0,          // the value itself, optionally with soft pickup
-        kStepTable = 1,         // a key into the step table
-        kSignMagnitude = 2,     // relative: sign bit set means up
-        kTwosComplement = 3,    // relative: a signed step in the message's width
-        kAccelerated = 4,       // relative: sign bit set means down; faster turns step further
-        kToggle = 5,            // the toggle value flips between 0 and 1
-        kOnOff = 6,             // the on value gives 1, the off value 0
+        kAbsolute = 0,        // the value itself, optionally with soft pickup
+        kStepTable = 1,       // a key into the step table
+        kSignMagnitude = 2,   // relative: sign bit set means up
+        kTwosComplement = 3,  // relative: a signed step in the message's width
+        kAccelerated = 4,     // relative: sign bit set means down; faster turns step further
+        kToggle = 5,          // the toggle value flips between 0 and 1
+        kOnOff = 6,           // the on value gives 1, the off value 0
     };
     // Value types a derived class asks for.
     enum { kFloatValue = 0, kBoolValue = 1, kIntValue = 2 };

@@ -8,8 +8,7 @@ CSurfaceModule& SurfaceModule()
     return module;
 }
 
-void CSurfaceModule::Init(const ModuleObjectEntry* objectMap, size_t objectCount, HINSTANCE instance,
-                          const GUID* libid)
+void CSurfaceModule::Init(const ModuleObjectEntry* objectMap, size_t objectCount, HINSTANCE instance, const GUID* libid)
 {
     m_objectMap = objectMap;
     m_objectCount = objectCount;

@@ -12,7 +12,8 @@ constexpr DWORD kIncrementLimit = 16383;
 void CNrpnContext::OnControlChange(DWORD message, DWORD port)
 {
     const DWORD status = message & 0xFF;
-    if ((status & 0xF0) != 0xB0 || port >= kPortCount) return;
+    if ((status & 0xF0) != 0xB0 || port >= kPortCount)
+        return;
     const DWORD channel = status & 0x0F;
     const DWORD controller = (message >> 8) & 0x7F;
     const DWORD v = (message >> 16) & 0x7F;
@@ -45,28 +46,31 @@ void CNrpnContext::OnControlChange(DWORD message, DWORD port)
         break;
     }
     case kDataEntryMsb:
-        if (slot.mode == kNoParam) break;
+        if (slot.mode == kNoParam)
+            break;
         slot.valueLsb = 0;
         slot.valueMsb = v;
         slot.complete = 1;
         break;
     case kDataEntryLsb:
-        if (slot.mode == kNoParam) break;
+        if (slot.mode == kNoParam)
+            break;
         slot.valueLsb = v;
         slot.complete = 1;
         break;
     case kDataIncrement:
-        if (slot.mode == kNoParam || value + 1 >= kIncrementLimit) break;
+        if (slot.mode == kNoParam || value + 1 >= kIncrementLimit)
+            break;
         setValue(value + 1);
         slot.complete = 1;
         break;
     case kDataDecrement:
-        if (slot.mode == kNoParam || value < 1) break;
+        if (slot.mode == kNoParam || value < 1)
+            break;
         setValue(value - 1);
         slot.complete = 1;
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (slot.complete != 0) {

@@ -209,10 +209,9 @@ void CStateMgr::OnTimer()
 
 void CStateMgr::InsertDelayed(const DelayedStateChange& change)
 {
-    auto position = std::upper_bound(m_delayed.begin(), m_delayed.end(), change,
-                                     [](const DelayedStateChange& a, const DelayedStateChange& b) {
-                                         return IsEarlier(a.due, b.due);
-                                     });
+    auto position = std::upper_bound(
+        m_delayed.begin(), m_delayed.end(), change,
+        [](const DelayedStateChange& a, const DelayedStateChange& b) { return IsEarlier(a.due, b.due); });
     m_delayed.insert(position, change);
 }
 

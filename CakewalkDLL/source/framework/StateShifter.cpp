@@ -10,10 +10,7 @@
 
 namespace {
 
-CStateMgr* StateMgrOf(CControlSurface* surface)
-{
-    return surface ? surface->GetStateMgr() : nullptr;
-}
+CStateMgr* StateMgrOf(CControlSurface* surface) { return surface ? surface->GetStateMgr() : nullptr; }
 
 // v brought into [lo, hi] by wrapping: lo plus the unsigned 32-bit distance
 // from lo, modulo the size of the range. Computed in 64 bits, so that the
@@ -204,8 +201,7 @@ bool CStateShifter::RemoveListener(CStateListener* listener)
 // read on the MIDI input thread; it takes no lock, so that conditions (which
 // read other states) are never evaluated under this state's lock.
 
-HRESULT CStateShifter::AddTransition(CMidiMsg* msg, DWORD midiValue, int target, BOOL absolute,
-                                     CStateTransition** out)
+HRESULT CStateShifter::AddTransition(CMidiMsg* msg, DWORD midiValue, int target, BOOL absolute, CStateTransition** out)
 {
     if (!msg)
         return E_POINTER;

@@ -71,8 +71,7 @@ public:
     // transition of a message makes the state one of its listeners. An
     // absolute target outside the bounds widens them. The transition is
     // handed back through out (when given) so that conditions can be added.
-    HRESULT AddTransition(CMidiMsg* msg, DWORD midiValue, int target, BOOL absolute,
-                          CStateTransition** out = nullptr);
+    HRESULT AddTransition(CMidiMsg* msg, DWORD midiValue, int target, BOOL absolute, CStateTransition** out = nullptr);
     // E_INVALIDARG for a null transition.
     HRESULT AddCondition(CStateTransition* transition, DWORD stateId, DWORD requiredValue);
     void RemoveAllTransitions();

@@ -17,7 +17,4 @@ HRESULT CStateSubscription::OnStateChange(int value)
     return m_pOwner->OnStateChange(GetStateId(), value);
 }
 
-BOOL CStateSubscription::CanChange()
-{
-    return m_pOwner ? m_pOwner->CanChange(GetStateId()) : TRUE;
-}
+BOOL CStateSubscription::CanChange() { return m_pOwner ? m_pOwner->CanChange(GetStateId()) : TRUE; }

@@ -13,10 +13,7 @@ CTimerManager::CTimerManager(CControlSurface* owner) : m_pSurface(owner)
         m_resolution = static_cast<WORD>(std::min<UINT>(caps.wPeriodMin, 0xFFFF));
 }
 
-CTimerManager::~CTimerManager()
-{
-    EnableTimer(FALSE);
-}
+CTimerManager::~CTimerManager() { EnableTimer(FALSE); }
 
 void CTimerManager::EnableTimer(BOOL enable)
 {
@@ -62,10 +59,7 @@ HRESULT CTimerManager::ScheduleClient(CTimerClient* client, WORD milliseconds)
     return S_OK;
 }
 
-void CTimerManager::DispatchTick()
-{
-    Tick(true, 0);
-}
+void CTimerManager::DispatchTick() { Tick(true, 0); }
 
 BOOL CTimerManager::IsRunning() const
 {
@@ -120,8 +114,7 @@ void CTimerManager::StartLocked()
     if (m_running)
         return;
     CClock::BeginPeriod(m_resolution);
-    UINT timerId = CClock::SetEvent(kTickMs, m_resolution, &CTimerManager::TimeProc,
-                                    reinterpret_cast<DWORD_PTR>(this),
+    UINT timerId = CClock::SetEvent(kTickMs, m_resolution, &CTimerManager::TimeProc, reinterpret_cast<DWORD_PTR>(this),
                                     TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
     if (timerId == 0) {
         CClock::EndPeriod(m_resolution);

@@ -65,7 +65,7 @@ TEST(AbbreviateTest, CharacterClasses)
         char previous;
         int cls;
     } const cases[] = {
-        {'7', 'a', kAbbrevDigit}, {'a', '\0', kAbbrevInitial}, {'a', ' ', kAbbrevInitial},
+        {'7', 'a', kAbbrevDigit},   {'a', '\0', kAbbrevInitial},  {'a', ' ', kAbbrevInitial},
         {'Q', '-', kAbbrevInitial}, {'b', 'a', kAbbrevConsonant}, {'b', '1', kAbbrevConsonant},
         {'E', 'x', kAbbrevVowel},   {'y', 'x', kAbbrevConsonant}, {' ', 'x', kAbbrevOther},
         {'.', '\0', kAbbrevOther},  {'\xC4', ' ', kAbbrevOther},

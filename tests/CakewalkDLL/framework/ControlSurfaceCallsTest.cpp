@@ -165,8 +165,9 @@ TEST_F(SurfaceCallsTest, PropertyPagesNameThePropertyPageClass)
 
 TEST_F(SurfaceCallsTest, InterfaceMapAnswersTheSurfacesInterfaces)
 {
-    const IID* answered[] = {&IID_IUnknown, &IID_IDispatch, &IID_IControlSurface, &IID_ISurfaceParamMapping,
-                             &IID_ICSProperties, &IID_IPersistStream, &IID_ISpecifyPropertyPages};
+    const IID* answered[] = {
+        &IID_IUnknown,      &IID_IDispatch,      &IID_IControlSurface,      &IID_ISurfaceParamMapping,
+        &IID_ICSProperties, &IID_IPersistStream, &IID_ISpecifyPropertyPages};
     IUnknown* identity = nullptr;
     ASSERT_EQ(S_OK, surface->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
     for (const IID* iid : answered) {

@@ -6,8 +6,8 @@ using fakehost::Iface;
 
 namespace {
 
-const bool kRequired[fakehost::IfaceCount] = {true,  true,  false, true,  true,  true,
-                                              true,  false, false, false, false, false};
+const bool kRequired[fakehost::IfaceCount] = {true, true,  false, true,  true,  true,
+                                              true, false, false, false, false, false};
 
 std::vector<std::string> DeviceCalls()
 {
@@ -56,7 +56,8 @@ TEST_F(ConnectTest, RequiredInterfaceNotOfferedEndsConnectWithHostCode)
         if (!kRequired[i])
             continue;
         for (HRESULT answer : answers) {
-            SCOPED_TRACE(std::string(fakehost::IfaceName(static_cast<Iface>(i))) + " answers " + std::to_string(answer));
+            SCOPED_TRACE(std::string(fakehost::IfaceName(static_cast<Iface>(i))) + " answers "
+                         + std::to_string(answer));
             fakehost::FakeHost local;
             local.SetQueryResult(static_cast<Iface>(i), answer);
             TestDeviceState().Reset();
@@ -81,7 +82,8 @@ TEST_F(ConnectTest, OptionalInterfacesMayBeMissingOrAnswerPositiveCodes)
         if (kRequired[i])
             continue;
         for (HRESULT answer : {E_NOINTERFACE, E_FAIL, S_FALSE}) {
-            SCOPED_TRACE(std::string(fakehost::IfaceName(static_cast<Iface>(i))) + " answers " + std::to_string(answer));
+            SCOPED_TRACE(std::string(fakehost::IfaceName(static_cast<Iface>(i))) + " answers "
+                         + std::to_string(answer));
             fakehost::FakeHost local;
             local.SetQueryResult(static_cast<Iface>(i), answer);
             IControlSurface* cs = nullptr;

@@ -50,10 +50,7 @@ protected:
         host.ClearCalls();
     }
 
-    std::unique_ptr<RecordingListener> Make(DWORD flags)
-    {
-        return std::make_unique<RecordingListener>(flags, impl);
-    }
+    std::unique_ptr<RecordingListener> Make(DWORD flags) { return std::make_unique<RecordingListener>(flags, impl); }
 
     std::vector<DWORD> RequestedCookies()
     {
@@ -87,10 +84,20 @@ TEST_F(HostNotifyTest, RefreshReachesListenersByMaskOrCookie)
         {"bank shifters", 4, 0, {banks.get()}, {banks.get()}},
         {"mixer with a parameter's cookie", 1, mixerACookie, {mixerA.get()}, {mixerA.get(), mixerB.get(), both.get()}},
         {"the parameter's cookie again", 0, mixerACookie, {}, {mixerA.get()}},
-        {"mixer after the answer", 1, 0, {mixerA.get(), mixerB.get(), both.get()},
+        {"mixer after the answer",
+         1,
+         0,
+         {mixerA.get(), mixerB.get(), both.get()},
          {mixerA.get(), mixerB.get(), both.get()}},
-        {"cookie of a mask-0 listener", 6, noneCookie, {none.get()}, {transport.get(), banks.get(), none.get(), both.get()}},
-        {"every bit", 0xFFFFFFFF, 0, {mixerA.get(), mixerB.get(), transport.get(), banks.get(), both.get()},
+        {"cookie of a mask-0 listener",
+         6,
+         noneCookie,
+         {none.get()},
+         {transport.get(), banks.get(), none.get(), both.get()}},
+        {"every bit",
+         0xFFFFFFFF,
+         0,
+         {mixerA.get(), mixerB.get(), transport.get(), banks.get(), both.get()},
          {mixerA.get(), mixerB.get(), transport.get(), banks.get(), both.get()}},
     };
     for (const Case& c : cases) {

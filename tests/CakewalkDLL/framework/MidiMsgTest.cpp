@@ -47,45 +47,57 @@ TEST_F(MidiMsgTest, ShortKindsSendTheirPartsInOrder)
 {
     const ShortSendCase cases[] = {
         {"controller", 0, [](CMidiMsg& m) { m.SetController(7); }, 100, {Short(0xB0, 0x07, 0x64)}},
-        {"controller number carries value", 1, [](CMidiMsg& m) { m.SetDataByte(0x7F); }, 5,
-         {Short(0xB0, 0x05, 0x7F)}},
-        {"prefixed controller", 2,
+        {"controller number carries value", 1, [](CMidiMsg& m) { m.SetDataByte(0x7F); }, 5, {Short(0xB0, 0x05, 0x7F)}},
+        {"prefixed controller",
+         2,
          [](CMidiMsg& m) {
              m.SetPrefixController(0x0C);
              m.SetPrefixValue(5);
              m.SetController(0x2C);
          },
-         65, {Short(0xB0, 0x0C, 0x05), Short(0xB0, 0x2C, 0x41)}},
-        {"14-bit pair msb first", 3,
+         65,
+         {Short(0xB0, 0x0C, 0x05), Short(0xB0, 0x2C, 0x41)}},
+        {"14-bit pair msb first",
+         3,
          [](CMidiMsg& m) {
              m.SetController(0);
              m.SetLsbController(32);
          },
-         8197, {Short(0xB0, 0x00, 0x40), Short(0xB0, 0x20, 0x05)}},
-        {"14-bit pair lsb first", 4,
+         8197,
+         {Short(0xB0, 0x00, 0x40), Short(0xB0, 0x20, 0x05)}},
+        {"14-bit pair lsb first",
+         4,
          [](CMidiMsg& m) {
              m.SetController(20);
              m.SetLsbController(52);
          },
-         8197, {Short(0xB0, 0x14, 0x05), Short(0xB0, 0x34, 0x40)}},
-        {"NRPN sends the number's MSB first", 5,
+         8197,
+         {Short(0xB0, 0x14, 0x05), Short(0xB0, 0x34, 0x40)}},
+        {"NRPN sends the number's MSB first",
+         5,
          [](CMidiMsg& m) {
              m.SetNrpnNumber(133);
              m.SetChannel(1);
          },
-         2080, {Short(0xB1, 0x63, 0x01), Short(0xB1, 0x62, 0x05), Short(0xB1, 0x06, 0x10), Short(0xB1, 0x26, 0x20)}},
-        {"RPN sends the number's MSB first", 6, [](CMidiMsg& m) { m.SetRpnNumber(2); }, 8192,
+         2080,
+         {Short(0xB1, 0x63, 0x01), Short(0xB1, 0x62, 0x05), Short(0xB1, 0x06, 0x10), Short(0xB1, 0x26, 0x20)}},
+        {"RPN sends the number's MSB first",
+         6,
+         [](CMidiMsg& m) { m.SetRpnNumber(2); },
+         8192,
          {Short(0xB0, 0x65, 0x00), Short(0xB0, 0x64, 0x02), Short(0xB0, 0x06, 0x40), Short(0xB0, 0x26, 0x00)}},
         {"pitch bend", 11, [](CMidiMsg& m) { m.SetChannel(2); }, 8197, {Short(0xE2, 0x05, 0x40)}},
         {"note", 12, [](CMidiMsg& m) { m.SetNote(18); }, 100, {Short(0x90, 0x12, 0x64)}},
         {"channel pressure", 13, nullptr, 5, {Short(0xD0, 0x05)}},
         {"poly pressure", 14, [](CMidiMsg& m) { m.SetNote(64); }, 1, {Short(0xA0, 0x40, 0x01)}},
-        {"channel nibble only", 0,
+        {"channel nibble only",
+         0,
          [](CMidiMsg& m) {
              m.SetController(7);
              m.SetChannel(0x13);
          },
-         1, {Short(0xB3, 0x07, 0x01)}},
+         1,
+         {Short(0xB3, 0x07, 0x01)}},
     };
     ConnectQuietly();
     for (const ShortSendCase& c : cases) {
@@ -164,8 +176,7 @@ TEST_F(MidiMsgTest, RepeatedShortValueIsSuppressedUntilReset)
     msg->ResetLastSent();
     msg->SendValue(100);
     msg->SendValue(101);
-    EXPECT_EQ((std::vector<DWORD>{Short(0xB0, 7, 100), Short(0xB0, 7, 100), Short(0xB0, 7, 101)}),
-              host.ShortMsgs());
+    EXPECT_EQ((std::vector<DWORD>{Short(0xB0, 7, 100), Short(0xB0, 7, 100), Short(0xB0, 7, 101)}), host.ShortMsgs());
 }
 
 TEST_F(MidiMsgTest, PairIsSuppressedAsAWhole)

@@ -14,10 +14,7 @@
 #include "SurfaceFixture.h"
 
 // A short MIDI message word as the host passes it: status, then data bytes.
-constexpr DWORD Short(DWORD status, DWORD data1 = 0, DWORD data2 = 0)
-{
-    return status | (data1 << 8) | (data2 << 16);
-}
+constexpr DWORD Short(DWORD status, DWORD data1 = 0, DWORD data2 = 0) { return status | (data1 << 8) | (data2 << 16); }
 
 struct Heard {
     CMidiMsg* msg;

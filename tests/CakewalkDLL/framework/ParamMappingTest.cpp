@@ -40,8 +40,18 @@ protected:
 
 TEST_F(ParamMappingTest, StateAccessorsFollowTheContainer)
 {
-    Set(2, 8); Set(3, 9); Set(4, 16); Set(5, 17); Set(6, 0); Set(7, 1);
-    struct Case { int container; DWORD stripType; int offset; int selected; };
+    Set(2, 8);
+    Set(3, 9);
+    Set(4, 16);
+    Set(5, 17);
+    Set(6, 0);
+    Set(7, 1);
+    struct Case {
+        int container;
+        DWORD stripType;
+        int offset;
+        int selected;
+    };
     const Case cases[] = {{0, 0, 8, 9}, {1, 4, 16, 17}, {2, 5, 0, 1}, {3, 0, -1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("container " + std::to_string(c.container));
@@ -88,16 +98,15 @@ TEST_F(ParamMappingTest, SetBankRangeRequestsContainerAndOffsetChanges)
         int expectContainer, expectTrackOffset, expectBusOffset;
     };
     const Case cases[] = {
-        {"same range: nothing", 0, 8, 0, 8, 0, 0, 8, 0},
-        {"buses from tracks", 0, 8, 0, 16, 4, 1, 8, 16},
-        {"tracks from buses", 1, 0, 16, 8, 0, 0, 8, 16},
-        {"buses, offset only", 1, 0, 16, 24, 4, 1, 0, 24},
-        {"mains are ignored", 0, 8, 0, 0, 5, 0, 8, 0},
-        {"unknown type ignored", 0, 8, 0, 3, 9, 0, 8, 0},
+        {"same range: nothing", 0, 8, 0, 8, 0, 0, 8, 0}, {"buses from tracks", 0, 8, 0, 16, 4, 1, 8, 16},
+        {"tracks from buses", 1, 0, 16, 8, 0, 0, 8, 16}, {"buses, offset only", 1, 0, 16, 24, 4, 1, 0, 24},
+        {"mains are ignored", 0, 8, 0, 0, 5, 0, 8, 0},   {"unknown type ignored", 0, 8, 0, 3, 9, 0, 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Set(1, c.container); Set(2, c.trackOffset); Set(4, c.busOffset);
+        Set(1, c.container);
+        Set(2, c.trackOffset);
+        Set(4, c.busOffset);
         ASSERT_EQ(S_OK, mapping->SetBankRange(c.first, c.stripType));
         // Requests wait for the next flush.
         EXPECT_EQ(c.container, Get(1));

@@ -52,33 +52,41 @@ TEST_F(StatePersistTest, IsDirtyThroughItsTransitions)
         {"save without clearing", [&] { EXPECT_EQ(S_OK, SaveTo(FALSE)); }, S_OK},
         {"save clearing", [&] { EXPECT_EQ(S_OK, SaveTo(TRUE)); }, S_FALSE},
         {"value of a state that is not persistent", [&] { loose.SetValue(9); }, S_FALSE},
-        {"refused value", [&] {
+        {"refused value",
+         [&] {
              kept.SetEnabled(FALSE);
              kept.SetValue(9);
              kept.SetEnabled(TRUE);
-         }, S_FALSE},
-        {"skipped same value", [&] {
+         },
+         S_FALSE},
+        {"skipped same value",
+         [&] {
              kept.SetSkipIfSame(TRUE);
              kept.SetValue(3);
              kept.SetSkipIfSame(FALSE);
-         }, S_FALSE},
+         },
+         S_FALSE},
         {"queued change not yet flushed", [&] { Mgr().SetState(1, 8); }, S_FALSE},
         {"the same value told again", [&] { kept.SetValue(3); }, S_OK},
         {"clearing save", [&] { EXPECT_EQ(S_OK, SaveTo(TRUE)); }, S_FALSE},
         {"flushed change", [&] { Mgr().FlushStates(); }, S_OK},
-        {"failed save keeps it", [&] {
+        {"failed save keeps it",
+         [&] {
              MemoryStream inner;
              FailingStream failing(inner.get());
              failing.shortWriteAt = 0;
              EXPECT_EQ(E_UNEXPECTED, persist->Save(&failing, TRUE));
-         }, S_OK},
+         },
+         S_OK},
         {"clearing save again", [&] { EXPECT_EQ(S_OK, SaveTo(TRUE)); }, S_FALSE},
         {"device holds unsaved settings", [&] { TestDeviceState().isClean = FALSE; }, S_OK},
         {"device clean again", [&] { TestDeviceState().isClean = TRUE; }, S_FALSE},
-        {"load applies a persistent value", [&] {
+        {"load applies a persistent value",
+         [&] {
              MemoryStream stream(Block(Pairs{{1, 4}}));
              EXPECT_EQ(S_OK, persist->Load(stream.get()));
-         }, S_OK},
+         },
+         S_OK},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -124,8 +132,8 @@ TEST_F(StatePersistTest, RoundTripIntoAFreshlyConnectedSurface)
     // A second surface with its own host, declaring its states differently.
     fakehost::FakeHost otherHost;
     IControlSurface* other = nullptr;
-    ASSERT_EQ(S_OK, com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface,
-                                                         reinterpret_cast<void**>(&other)));
+    ASSERT_EQ(S_OK,
+              com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(&other)));
     auto* otherImpl = static_cast<CControlSurface*>(other);
     ASSERT_EQ(S_OK, other->Connect(&otherHost, reinterpret_cast<HWND>(0x4321)));
     {
@@ -137,12 +145,12 @@ TEST_F(StatePersistTest, RoundTripIntoAFreshlyConnectedSurface)
             return *fresh.back();
         };
         CStateShifter& container = make(1, 0, 0, 2);
-        CStateShifter& offset = make(2, 0, 0, 30);           // smaller range: clamps
+        CStateShifter& offset = make(2, 0, 0, 30);  // smaller range: clamps
         CStateShifter& grouped = make(0x00010005, 0, -10, 10);
         CStateShifter& mode = make(12, 3, 0, 20);
         CStateShifter& notSaved = make(15, 1, 0, 9);
-        notSaved.SetPersistent(FALSE);                       // keeps its value
-        CStateShifter& extra = make(30, 7, 0, 9);           // not in the stream
+        notSaved.SetPersistent(FALSE);             // keeps its value
+        CStateShifter& extra = make(30, 7, 0, 9);  // not in the stream
         // 19 is in the stream but has no state here.
 
         IPersistStream* otherPersist = nullptr;

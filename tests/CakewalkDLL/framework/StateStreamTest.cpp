@@ -13,10 +13,7 @@ namespace {
 
 class StateStreamTest : public StateFixture {
 protected:
-    HRESULT Save(IStream* stream, BOOL clear = FALSE)
-    {
-        return Mgr().SaveStates(stream, clear, &CLSID_ControlSurface);
-    }
+    HRESULT Save(IStream* stream, BOOL clear = FALSE) { return Mgr().SaveStates(stream, clear, &CLSID_ControlSurface); }
     HRESULT Load(IStream* stream) { return Mgr().LoadStates(stream, &CLSID_ControlSurface); }
 
     std::map<DWORD, int> Values() const
@@ -123,8 +120,8 @@ TEST_F(StateStreamTest, DamagedStreams)
     };
     const Case cases[] = {
         {"intact", whole, S_OK, all},
-        {"another class identifier", spec([](BlockSpec& s) { s.classId = CLSID_ControlSurfacePropPage; }),
-         E_UNEXPECTED, none},
+        {"another class identifier", spec([](BlockSpec& s) { s.classId = CLSID_ControlSurfacePropPage; }), E_UNEXPECTED,
+         none},
         {"version 2", spec([](BlockSpec& s) { s.version = 2; }), E_UNEXPECTED, none},
         {"version 0", spec([](BlockSpec& s) { s.version = 0; }), E_UNEXPECTED, none},
         {"empty stream", {}, E_UNEXPECTED, none},
@@ -135,22 +132,48 @@ TEST_F(StateStreamTest, DamagedStreams)
         {"cut inside the id of pair 3", cut(28 + 24 + 2), E_UNEXPECTED, firstThree},
         {"cut between id and value of pair 3", cut(28 + 24 + 4), E_UNEXPECTED, firstThree},
         {"cut inside the value of pair 3", cut(28 + 24 + 7), E_UNEXPECTED, firstThree},
-        {"length 8 too high", spec([](BlockSpec& s) { s.lengthGiven = true; s.length = 48; }), E_UNEXPECTED, all},
-        {"length 8 too low", spec([](BlockSpec& s) { s.lengthGiven = true; s.length = 32; }), E_UNEXPECTED, all},
+        {"length 8 too high", spec([](BlockSpec& s) {
+             s.lengthGiven = true;
+             s.length = 48;
+         }),
+         E_UNEXPECTED, all},
+        {"length 8 too low", spec([](BlockSpec& s) {
+             s.lengthGiven = true;
+             s.length = 32;
+         }),
+         E_UNEXPECTED, all},
         {"count 0, length 8", Block(BlockSpec{}), S_OK, none},
-        {"count 0 with pairs behind it",
-         spec([](BlockSpec& s) { s.countGiven = true; s.count = 0; }), E_UNEXPECTED, none},
-        {"negative count, length 8",
-         spec([](BlockSpec& s) { s.countGiven = true; s.count = 0xFFFFFFFF; s.lengthGiven = true; s.length = 8; }),
+        {"count 0 with pairs behind it", spec([](BlockSpec& s) {
+             s.countGiven = true;
+             s.count = 0;
+         }),
+         E_UNEXPECTED, none},
+        {"negative count, length 8", spec([](BlockSpec& s) {
+             s.countGiven = true;
+             s.count = 0xFFFFFFFF;
+             s.lengthGiven = true;
+             s.length = 8;
+         }),
          S_OK, none},
-        {"negative count with its length",
-         spec([](BlockSpec& s) { s.countGiven = true; s.count = 0x80000000; }), E_UNEXPECTED, none},
-        {"count below the pairs present",
-         spec([](BlockSpec& s) { s.countGiven = true; s.count = 3; s.lengthGiven = true; s.length = 32; }), S_OK,
-         firstThree},
-        {"missing and not persistent states are skipped", Block(Pairs{{1, 11}, {9, 99}, {5, 55}, {4, 44}}), S_OK,
+        {"negative count with its length", spec([](BlockSpec& s) {
+             s.countGiven = true;
+             s.count = 0x80000000;
+         }),
+         E_UNEXPECTED, none},
+        {"count below the pairs present", spec([](BlockSpec& s) {
+             s.countGiven = true;
+             s.count = 3;
+             s.lengthGiven = true;
+             s.length = 32;
+         }),
+         S_OK, firstThree},
+        {"missing and not persistent states are skipped",
+         Block(Pairs{{1, 11}, {9, 99}, {5, 55}, {4, 44}}),
+         S_OK,
          {{1, 11}, {2, 0}, {3, 0}, {4, 44}, {5, 0}}},
-        {"loaded values obey the states' rules", Block(Pairs{{2, 500}, {3, -7}}), S_OK,
+        {"loaded values obey the states' rules",
+         Block(Pairs{{2, 500}, {3, -7}}),
+         S_OK,
          {{1, 0}, {2, 100}, {3, 0}, {4, 0}, {5, 0}}},
     };
     for (const Case& c : cases) {

@@ -163,8 +163,8 @@ TEST_F(StateSubscriptionTest, MuxEnablesTheStateOfTheWatchedValue)
         int watchedValue;
         BOOL enabled[3];
     };
-    const Case cases[] = {{1, {FALSE, TRUE, FALSE}}, {2, {FALSE, FALSE, TRUE}}, {0, {TRUE, FALSE, FALSE}},
-                          {4, {FALSE, FALSE, FALSE}}};
+    const Case cases[] = {
+        {1, {FALSE, TRUE, FALSE}}, {2, {FALSE, FALSE, TRUE}}, {0, {TRUE, FALSE, FALSE}}, {4, {FALSE, FALSE, FALSE}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("watched value " + std::to_string(c.watchedValue));
         watched.SetValue(c.watchedValue);

@@ -106,9 +106,9 @@ TEST_F(StateTransitionTest, FirstTransitionWhoseConditionsHoldWins)
         int expected;
     };
     const Case cases[] = {
-        {1, 1, S_OK, 5},   // first and second hold: the first is taken
-        {1, 0, S_OK, 6},   // only the second
-        {2, 1, S_OK, 7},   // only the third
+        {1, 1, S_OK, 5},     // first and second hold: the first is taken
+        {1, 0, S_OK, 6},     // only the second
+        {2, 1, S_OK, 7},     // only the third
         {0, 1, S_FALSE, 0},  // none
     };
     for (const Case& c : cases) {

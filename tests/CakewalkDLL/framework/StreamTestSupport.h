@@ -72,8 +72,8 @@ inline std::vector<BYTE> Block(const Pairs& pairs)
 
 inline DWORD U32At(const std::vector<BYTE>& bytes, size_t offset)
 {
-    return bytes[offset] | (DWORD(bytes[offset + 1]) << 8) | (DWORD(bytes[offset + 2]) << 16) |
-           (DWORD(bytes[offset + 3]) << 24);
+    return bytes[offset] | (DWORD(bytes[offset + 1]) << 8) | (DWORD(bytes[offset + 2]) << 16)
+           | (DWORD(bytes[offset + 3]) << 24);
 }
 
 // A COM memory stream, released when the holder goes.

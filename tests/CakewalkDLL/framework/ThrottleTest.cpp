@@ -32,8 +32,8 @@ public:
     {
         Seen seen{};
         seen.time = CClock::TimeGetTime();
-        seen.had = GetSurface()->GetLastParamChange()->GetLastParam(&seen.values[0], &seen.values[1],
-                                                                    &seen.values[2], &seen.values[3]);
+        seen.had = GetSurface()->GetLastParamChange()->GetLastParam(&seen.values[0], &seen.values[1], &seen.values[2],
+                                                                    &seen.values[3]);
         told.push_back(seen);
         if (onTold)
             onTold();
@@ -169,14 +169,16 @@ TEST_F(ThrottleTest, RecordReadsBeforeAndAfterTheFirstChange)
     EXPECT_FALSE(notifier->HasLastParam());
     EXPECT_FALSE(notifier->GetLastParam(&values[0], &values[1], &values[2], &values[3]));
     EXPECT_FALSE(notifier->GetLastParamSource(&source));
-    EXPECT_EQ((std::array<DWORD, 4>{0xA, 0xB, 0xC, 0xD}), (std::array<DWORD, 4>{values[0], values[1], values[2], values[3]}));
+    EXPECT_EQ((std::array<DWORD, 4>{0xA, 0xB, 0xC, 0xD}),
+              (std::array<DWORD, 4>{values[0], values[1], values[2], values[3]}));
     EXPECT_EQ(FakeParam(7), source);
 
     notifier->SetLastParam(nullptr, 5, 6, 7, 8);
     EXPECT_TRUE(notifier->HasLastParam());
     EXPECT_TRUE(notifier->GetLastParam(nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(notifier->GetLastParam(nullptr, &values[1], nullptr, &values[3]));
-    EXPECT_EQ((std::array<DWORD, 4>{0xA, 6, 0xC, 8}), (std::array<DWORD, 4>{values[0], values[1], values[2], values[3]}));
+    EXPECT_EQ((std::array<DWORD, 4>{0xA, 6, 0xC, 8}),
+              (std::array<DWORD, 4>{values[0], values[1], values[2], values[3]}));
     EXPECT_TRUE(notifier->GetLastParamSource(&source));
     EXPECT_EQ(nullptr, source);
     EXPECT_TRUE(notifier->GetLastParamSource(nullptr));

@@ -50,8 +50,8 @@ TEST_F(TimerManagerTest, PeriodIsTheDelayInTenMillisecondTicksWhateverTheSystemR
         int ticks;
     };
     const Case cases[] = {
-        {1, 5, 1},   {1, 10, 1},  {1, 19, 1},  {1, 20, 2},  {1, 25, 2},
-        {1, 100, 10}, {16, 20, 2}, {16, 25, 2}, {16, 5, 1},  {30, 60, 6},
+        {1, 5, 1},    {1, 10, 1},  {1, 19, 1},  {1, 20, 2}, {1, 25, 2},
+        {1, 100, 10}, {16, 20, 2}, {16, 25, 2}, {16, 5, 1}, {30, 60, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("periodMin " + std::to_string(c.periodMin) + ", " + std::to_string(c.ms) + " ms");
@@ -71,8 +71,8 @@ TEST_F(TimerManagerTest, TimerResolutionIsTheSystemMinimumWhenAboveTenMillisecon
         UINT periodMin;
         WORD resolution;
     };
-    const Case cases[] = {{TIMERR_NOERROR, 1, 10}, {TIMERR_NOERROR, 10, 10}, {TIMERR_NOERROR, 16, 16},
-                          {TIMERR_NOCANDO, 16, 10}};
+    const Case cases[] = {
+        {TIMERR_NOERROR, 1, 10}, {TIMERR_NOERROR, 10, 10}, {TIMERR_NOERROR, 16, 16}, {TIMERR_NOCANDO, 16, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE("periodMin " + std::to_string(c.periodMin));
         clock.SetDevCaps(c.capsResult, c.periodMin);

@@ -82,8 +82,8 @@ struct StepCase {
 
 std::string Describe(const StepCase& c)
 {
-    return "mode " + std::to_string(c.mode) + " max " + std::to_string(c.maximum) + " from " +
-           std::to_string(c.start) + " input " + std::to_string(c.input);
+    return "mode " + std::to_string(c.mode) + " max " + std::to_string(c.maximum) + " from " + std::to_string(c.start)
+           + " input " + std::to_string(c.input);
 }
 
 }  // namespace
@@ -128,14 +128,14 @@ TEST_F(ValueModesTest, RelativeModesClampToTheListenersRange)
         int expected;
     };
     const Case cases[] = {
-        {2, 0, 127, 126, 70, 127},  {2, 0, 127, 3, 10, 0},    {3, 0, 127, 120, 20, 127},
-        {3, 0, 127, 0, 127, 0},     {2, 10, 20, 19, 70, 20},  {2, 10, 20, 12, 5, 10},
-        {3, -5, 5, 0, 64, -5},      {1, 0, 127, 125, 1, 127}, {1, 0, 127, 2, 2, 0},
+        {2, 0, 127, 126, 70, 127}, {2, 0, 127, 3, 10, 0},    {3, 0, 127, 120, 20, 127},
+        {3, 0, 127, 0, 127, 0},    {2, 10, 20, 19, 70, 20},  {2, 10, 20, 12, 5, 10},
+        {3, -5, 5, 0, 64, -5},     {1, 0, 127, 125, 1, 127}, {1, 0, 127, 2, 2, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " range " + std::to_string(c.low) + ".." +
-                     std::to_string(c.high) + " from " + std::to_string(c.start) + " input " +
-                     std::to_string(c.input));
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " range " + std::to_string(c.low) + ".."
+                     + std::to_string(c.high) + " from " + std::to_string(c.start) + " input "
+                     + std::to_string(c.input));
         ModeListener listener(c.mode, ModeListener::kIntValue, c.low, c.high);
         listener.AddStep(1, 5);
         listener.AddStep(2, -5);
@@ -241,8 +241,7 @@ TEST_F(ValueModesTest, ToggleAndOnOffModes)
     };
     const Case cases[] = {
         {"toggle on 1", CMidiMsgListener::kToggle, {1, 0, 1, 1}, {S_OK, S_FALSE, S_OK, S_OK}, {1, 1, 0, 1}},
-        {"on 1, off 0", CMidiMsgListener::kOnOff, {1, 5, 0, 0, 1}, {S_OK, S_FALSE, S_OK, S_OK, S_OK},
-         {1, 1, 0, 0, 1}},
+        {"on 1, off 0", CMidiMsgListener::kOnOff, {1, 5, 0, 0, 1}, {S_OK, S_FALSE, S_OK, S_OK, S_OK}, {1, 1, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +253,7 @@ TEST_F(ValueModesTest, ToggleAndOnOffModes)
             listener.calls.clear();
             EXPECT_EQ(c.results[i], listener.OnMidiMsg(&cc, c.inputs[i], 127));
             EXPECT_EQ(c.values[i], listener.GetCurrentValue());
-            const Calls expected =
-                c.results[i] == S_OK ? Calls{"OnMsgValue " + std::to_string(c.values[i])} : Calls{};
+            const Calls expected = c.results[i] == S_OK ? Calls{"OnMsgValue " + std::to_string(c.values[i])} : Calls{};
             EXPECT_EQ(expected, listener.calls) << "a dropped input is not delivered";
         }
     }
@@ -496,10 +494,10 @@ TEST(BindingKeyTest, MatchesItsMessageWithItsValueOrAny)
         bool matches;
     };
     const Case cases[] = {
-        {{&a, 0xFFFFFFFF}, &a, 0, true},   {{&a, 0xFFFFFFFF}, &a, 127, true},
-        {{&a, 0xFFFFFFFF}, &b, 0, false},  {{&a, 5}, &a, 5, true},
-        {{&a, 5}, &a, 6, false},           {{&a, 5}, &b, 5, false},
-        {{&a, 0}, &a, 0, true},            {{nullptr, 0xFFFFFFFF}, &a, 1, false},
+        {{&a, 0xFFFFFFFF}, &a, 0, true},  {{&a, 0xFFFFFFFF}, &a, 127, true},
+        {{&a, 0xFFFFFFFF}, &b, 0, false}, {{&a, 5}, &a, 5, true},
+        {{&a, 5}, &a, 6, false},          {{&a, 5}, &b, 5, false},
+        {{&a, 0}, &a, 0, true},           {{nullptr, 0xFFFFFFFF}, &a, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -16,7 +16,10 @@ void* const kUntouched = reinterpret_cast<void*>(0x1234);
 
 class ClassObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(CakewalkLibrary().Complete()) << "glidedeck_cakewalk.dll or an export is missing"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(CakewalkLibrary().Complete()) << "glidedeck_cakewalk.dll or an export is missing";
+    }
 
     HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object)
     {

@@ -61,7 +61,7 @@ TEST_F(DispatchTest, TypeInfoIsIControlSurface)
 TEST_F(DispatchTest, NamesOfTheSevenMethodsHaveDistinctIds)
 {
     const wchar_t* const names[] = {L"GetStatusText", L"MidiInShortMsg", L"MidiInLongMsg", L"Connect",
-                                    L"Disconnect", L"RefreshSurface", L"GetNoEchoMask"};
+                                    L"Disconnect",    L"RefreshSurface", L"GetNoEchoMask"};
     DISPID ids[7] = {};
     for (size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(testing::Message() << "method " << i);
@@ -92,8 +92,8 @@ TEST_F(DispatchTest, InvokeReachesGetNoEchoMask)
     VARIANT result;
     VariantInit(&result);
     UINT argError = 0;
-    EXPECT_EQ(S_OK, dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result,
-                                     nullptr, &argError));
+    EXPECT_EQ(S_OK, dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr,
+                                     &argError));
     EXPECT_EQ(1, mask);
     EXPECT_EQ(FALSE, noEchoSysx);
     VariantClear(&result);
@@ -106,8 +106,8 @@ TEST_F(DispatchTest, InvokeReachesDisconnect)
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(S_OK, dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr,
-                                     nullptr));
+    EXPECT_EQ(S_OK,
+              dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr, nullptr));
     VariantClear(&result);
 }
 
@@ -115,11 +115,10 @@ TEST_F(DispatchTest, RequestsForAnotherInterfaceAreRefused)
 {
     LPOLESTR names[] = {const_cast<LPOLESTR>(L"Disconnect")};
     DISPID id = 0;
-    EXPECT_EQ(DISP_E_UNKNOWNINTERFACE,
-              dispatch->GetIDsOfNames(kIidControlSurface, names, 1, LOCALE_USER_DEFAULT, &id));
+    EXPECT_EQ(DISP_E_UNKNOWNINTERFACE, dispatch->GetIDsOfNames(kIidControlSurface, names, 1, LOCALE_USER_DEFAULT, &id));
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    EXPECT_EQ(DISP_E_UNKNOWNINTERFACE, dispatch->Invoke(1, kIidControlSurface, LOCALE_USER_DEFAULT,
-                                                        DISPATCH_METHOD, &none, nullptr, nullptr, nullptr));
+    EXPECT_EQ(DISP_E_UNKNOWNINTERFACE, dispatch->Invoke(1, kIidControlSurface, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                                                        &none, nullptr, nullptr, nullptr));
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
 // while it lives and after it is gone.
 void UseOnce(HMODULE module, HRESULT* whileAlive, HRESULT* afterwards)
 {
-    auto getClassObject = reinterpret_cast<GetClassObjectFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-    auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    auto getClassObject =
+        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+    auto canUnloadNow =
+        reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
     ASSERT_NE(nullptr, getClassObject);
     ASSERT_NE(nullptr, canUnloadNow);
     IClassFactory* factory = nullptr;
@@ -35,8 +35,8 @@ void UseOnce(HMODULE module, HRESULT* whileAlive, HRESULT* afterwards)
     DISPID id = 0;
     ASSERT_EQ(S_OK, dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    EXPECT_EQ(S_OK, dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr, nullptr,
-                                     nullptr));
+    EXPECT_EQ(S_OK,
+              dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr));
     *whileAlive = canUnloadNow();
     dispatch->Release();
     *afterwards = canUnloadNow();

@@ -27,7 +27,8 @@ protected:
     com::Registrar registrar;
 };
 
-const wchar_t kScript[] = LR"(
+const wchar_t kScript[] =
+    LR"(
 HKCR
 {
     Sample.Class.1 = s 'Sample Class'
@@ -105,11 +106,7 @@ TEST_F(RegistrarTest, UnregisteringRemovesOnlyWhatTheScriptWrote)
     // A plain key stays while it holds something else, without its own
     // default value; NoRemove stays; ForceRemove goes with everything in it.
     const std::set<std::wstring> expected = {
-        L"Sample.Class.1",
-        L"Sample.Class.1|Foreign=kept",
-        L"CLSID",
-        L"CLSID\\{Other}",
-        L"CLSID\\{Other}|@=kept",
+        L"Sample.Class.1", L"Sample.Class.1|Foreign=kept", L"CLSID", L"CLSID\\{Other}", L"CLSID\\{Other}|@=kept",
     };
     EXPECT_EQ(expected, Dump());
 }

@@ -23,10 +23,7 @@ std::wstring Lowercase(std::wstring text)
     return text;
 }
 
-bool IsTypeLibraryLine(const std::wstring& line)
-{
-    return Lowercase(line.substr(0, 7)) == L"typelib";
-}
+bool IsTypeLibraryLine(const std::wstring& line) { return Lowercase(line.substr(0, 7)) == L"typelib"; }
 
 class RegistrationTest : public ::testing::Test {
 protected:

@@ -62,10 +62,10 @@ ScratchClassesRoot::ScratchClassesRoot()
 {
     static std::atomic<int> counter{0};
     m_path = std::wstring(kScratchParent) + L"\\" + std::to_wstring(GetCurrentProcessId()) + L"-"
-        + std::to_wstring(++counter);
+             + std::to_wstring(++counter);
     RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr)
+        != ERROR_SUCCESS) {
         m_key = nullptr;
         return;
     }

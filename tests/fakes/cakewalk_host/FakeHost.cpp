@@ -17,8 +17,8 @@ const char* const kIfaceIds[IfaceCount] = {
     "{7B07ECFC-424C-4DB0-B74B-22AC1FA87C54}", "{A047A9E8-C4D1-465E-ADE4-9769BB182EEA}",
 };
 const char* const kIfaceNames[IfaceCount] = {
-    "Commands", "Mixer", "MixerExt", "MidiOut", "Transport", "Interface6",
-    "Refresh", "Interface8", "Identity", "Interface10", "SurfaceFocus", "Interface12",
+    "Commands", "Mixer",      "MixerExt", "MidiOut",     "Transport",    "Interface6",
+    "Refresh",  "Interface8", "Identity", "Interface10", "SurfaceFocus", "Interface12",
 };
 
 const int kSlots = 16;
@@ -126,7 +126,8 @@ HRESULT STDMETHODCALLTYPE GetParamValue(Object* self, DWORD t, DWORD n, DWORD id
     *value = it->second;
     return host.paramResult;
 }
-HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, char* buffer, DWORD* length)
+HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, char* buffer,
+                                       DWORD* length)
 {
     FakeHost& host = HostOf(self);
     Call call = MakeCall("GetParamText", {t, n, id, pn});
@@ -143,8 +144,8 @@ HRESULT STDMETHODCALLTYPE SetParamTouch(Object* self, DWORD t, DWORD n, DWORD id
     HostOf(self).Record(MakeCall("SetParamTouch", {t, n, id, pn, static_cast<uint64_t>(touched)}));
     return HostOf(self).paramResult;
 }
-HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table,
-                  DWORD t, DWORD n, DWORD id, DWORD pn, BOOL on)
+HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table, DWORD t, DWORD n, DWORD id,
+                  DWORD pn, BOOL on)
 {
     FakeHost& host = HostOf(self);
     host.Record(MakeCall(name, {t, n, id, pn, static_cast<uint64_t>(on)}));
@@ -152,8 +153,8 @@ HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeH
     (host.*table)[{t, n, id, pn}] = on;
     return host.paramResult;
 }
-HRESULT GetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table,
-                  DWORD t, DWORD n, DWORD id, DWORD pn, BOOL* on)
+HRESULT GetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table, DWORD t, DWORD n, DWORD id,
+                  DWORD pn, BOOL* on)
 {
     FakeHost& host = HostOf(self);
     host.Record(MakeCall(name, {t, n, id, pn}));

@@ -23,8 +23,19 @@ namespace fakehost {
 
 // The host's interfaces in the order the surface asks for them at connect.
 enum Iface {
-    Commands, Mixer, MixerExt, MidiOut, Transport, Interface6, Refresh,
-    Interface8, Identity, Interface10, SurfaceFocus, Interface12, IfaceCount
+    Commands,
+    Mixer,
+    MixerExt,
+    MidiOut,
+    Transport,
+    Interface6,
+    Refresh,
+    Interface8,
+    Identity,
+    Interface10,
+    SurfaceFocus,
+    Interface12,
+    IfaceCount
 };
 
 const char* IfaceName(Iface which);
@@ -33,10 +44,10 @@ IID IfaceId(Iface which);
 // One call the plug-in made on a host interface.
 struct Call {
     std::string name;
-    std::vector<uint64_t> args;   // integer arguments in order
-    float value = 0.0f;           // float argument, where the method has one
-    std::vector<BYTE> bytes;      // long MIDI message bytes
-    const void* sender = nullptr; // the surface passed with MIDI output
+    std::vector<uint64_t> args;    // integer arguments in order
+    float value = 0.0f;            // float argument, where the method has one
+    std::vector<BYTE> bytes;       // long MIDI message bytes
+    const void* sender = nullptr;  // the surface passed with MIDI output
 };
 
 using MixerKey = std::tuple<DWORD, DWORD, DWORD, DWORD>;  // strip type, number, param id, param number
@@ -80,14 +91,14 @@ public:
     HRESULT runCommandResult = S_OK;
     HRESULT notifyBankChangedResult = S_OK;
     HRESULT queryCapabilityResult = S_OK;
-    std::map<DWORD, DWORD> stripCounts;              // by strip type
+    std::map<DWORD, DWORD> stripCounts;  // by strip type
     std::map<std::pair<DWORD, DWORD>, std::string> stripNames;
-    std::map<MixerKey, float> paramValues;           // GetParamValue / SetParamValue
+    std::map<MixerKey, float> paramValues;  // GetParamValue / SetParamValue
     std::map<MixerKey, std::string> paramNames;
     std::map<MixerKey, std::string> paramTexts;
     std::map<MixerKey, BOOL> writeEnables;
     std::map<MixerKey, BOOL> readEnables;
-    HRESULT paramResult = S_OK;                      // result of every mixer call
+    HRESULT paramResult = S_OK;  // result of every mixer call
     std::map<DWORD, BOOL> transportFlags;
     std::map<DWORD, std::array<BYTE, 16>> timeMarks;
 

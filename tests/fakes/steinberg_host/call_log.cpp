@@ -17,13 +17,9 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
   return out;
 }
 
-void CallLog::record(Call call) {
-  calls_.push_back(std::move(call));
-}
+void CallLog::record(Call call) { calls_.push_back(std::move(call)); }
 
-void CallLog::clear() {
-  calls_.clear();
-}
+void CallLog::clear() { calls_.clear(); }
 
 std::vector<Call> CallLog::callsTo(const std::string& object) const {
   std::vector<Call> result;
@@ -49,4 +45,4 @@ std::string textCopy(const char* text) {
   return text != nullptr ? std::string(text) : std::string("<null>");
 }
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

@@ -10,9 +10,9 @@
 namespace fake_steinberg {
 
 struct Call {
-  std::string object;    // the fake object's name, e.g. "host" or "page Mixer"
-  int slot = -1;         // position in the object's table
-  std::string operation; // readable name, for failure messages
+  std::string object;     // the fake object's name, e.g. "host" or "page Mixer"
+  int slot = -1;          // position in the object's table
+  std::string operation;  // readable name, for failure messages
   std::vector<std::int64_t> numbers;
   std::vector<std::string> texts;
 };
@@ -37,4 +37,4 @@ private:
 // A copy of a text the plug-in passed; "<null>" for a null pointer.
 std::string textCopy(const char* text);
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

@@ -24,7 +24,7 @@ const SlotTable& contextTable() {
   return table;
 }
 
-} // namespace
+}  // namespace
 
 FakeHostService::FakeHostService(CallLog& log) : FakeObject(serviceTable(), "host service", log) {
   offer(kFUnknownIid, this);
@@ -39,4 +39,4 @@ FakeHostContext::FakeHostContext(CallLog& log, FakeHostService* service)
   }
 }
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

@@ -9,7 +9,7 @@ namespace fake_steinberg {
 
 namespace ServiceSlot {
 constexpr int kGetHostInterface = 3;
-} // namespace ServiceSlot
+}  // namespace ServiceSlot
 
 struct FakeHostService : FakeObject {
   explicit FakeHostService(CallLog& log);
@@ -24,4 +24,4 @@ struct FakeHostContext : FakeObject {
   FakeHostContext(CallLog& log, FakeHostService* service);
 };
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

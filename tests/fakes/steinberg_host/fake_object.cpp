@@ -23,7 +23,8 @@ std::uint32_t FAKE_API release(FakeObject* self) {
 }
 
 template <std::size_t... Slots>
-void fillWordSlots(std::array<RawSlot, SlotTable::kSlotCount>& slots, std::index_sequence<Slots...>) {
+void fillWordSlots(std::array<RawSlot, SlotTable::kSlotCount>& slots,
+                   std::index_sequence<Slots...>) {
   ((slots[Slots] = toRawSlot(&wordSlot<static_cast<int>(Slots)>)), ...);
 }
 
@@ -32,7 +33,7 @@ std::array<RawSlot, SlotTable::kSlotCount> boolSlots(std::index_sequence<Slots..
   return {toRawSlot(&boolSlot<static_cast<int>(Slots)>)...};
 }
 
-} // namespace
+}  // namespace
 
 SlotTable::SlotTable() {
   fillWordSlots(slots_, std::make_index_sequence<kSlotCount>());
@@ -42,12 +43,14 @@ SlotTable::SlotTable() {
 }
 
 SlotTable& SlotTable::setBool(int slot) {
-  static const std::array<RawSlot, kSlotCount> handlers = boolSlots(std::make_index_sequence<kSlotCount>());
+  static const std::array<RawSlot, kSlotCount> handlers =
+      boolSlots(std::make_index_sequence<kSlotCount>());
   slots_.at(static_cast<std::size_t>(slot)) = handlers.at(static_cast<std::size_t>(slot));
   return *this;
 }
 
-std::int32_t handOut(const std::vector<std::pair<GUID, FakeObject*>>& offers, const char* iid, void** obj) {
+std::int32_t handOut(const std::vector<std::pair<GUID, FakeObject*>>& offers, const char* iid,
+                     void** obj) {
   if (obj == nullptr) {
     return kInvalidArgument;
   }
@@ -79,4 +82,4 @@ void FakeObject::record(int slot, std::string operation, std::vector<std::int64_
   callLog->record(Call{name, slot, std::move(operation), std::move(numbers), std::move(texts)});
 }
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

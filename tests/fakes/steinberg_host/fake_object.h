@@ -70,7 +70,8 @@ struct FakeObject {
 
 // Answers a request for the identifier at `iid` from `offers`: the first
 // object offered for it, with a reference added, or kNoInterface.
-std::int32_t handOut(const std::vector<std::pair<GUID, FakeObject*>>& offers, const char* iid, void** obj);
+std::int32_t handOut(const std::vector<std::pair<GUID, FakeObject*>>& offers, const char* iid,
+                     void** obj);
 
 // Generic handlers, usable in any table.
 template <int Slot>
@@ -85,4 +86,4 @@ bool FAKE_API boolSlot(FakeObject* self, HostWord a, HostWord b, HostWord c) {
   return self->resultFor(Slot) != 0;
 }
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

@@ -9,9 +9,7 @@ std::int64_t word(const void* pointer) {
   return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(pointer));
 }
 
-FakeRemoteHost* hostOf(FakeObject* self) {
-  return static_cast<FakeRemoteHost*>(self);
-}
+FakeRemoteHost* hostOf(FakeObject* self) { return static_cast<FakeRemoteHost*>(self); }
 
 // --- the remote-device host ---
 
@@ -20,10 +18,12 @@ HostWord FAKE_API setProperty(FakeObject* self, std::int32_t code, std::int32_t 
   return self->resultFor(HostSlot::kSetProperty);
 }
 
-HostWord FAKE_API declareUserFunctions(FakeObject* self, const UserFunctionRecord* functions, std::int32_t count) {
+HostWord FAKE_API declareUserFunctions(FakeObject* self, const UserFunctionRecord* functions,
+                                       std::int32_t count) {
   std::vector<std::string> texts;
   for (std::int32_t i = 0; functions != nullptr && i < count; ++i) {
-    DeclaredUserFunction copy{textCopy(functions[i].functionName), textCopy(functions[i].commandCategory),
+    DeclaredUserFunction copy{textCopy(functions[i].functionName),
+                              textCopy(functions[i].commandCategory),
                               textCopy(functions[i].commandName)};
     texts.insert(texts.end(), {copy.functionName, copy.commandCategory, copy.commandName});
     hostOf(self)->userFunctions.push_back(std::move(copy));
@@ -46,12 +46,14 @@ void FAKE_API processElementInput(FakeObject* self, std::int32_t index, std::int
   self->record(HostSlot::kProcessElementInput, "ProcessElementInput", {index, value});
 }
 
-void FAKE_API sendElementValue(FakeObject* self, const ElementRecord* element, std::int32_t a, std::int32_t value) {
+void FAKE_API sendElementValue(FakeObject* self, const ElementRecord* element, std::int32_t a,
+                               std::int32_t value) {
   self->record(HostSlot::kSendElementValue, "SendElementValue", {word(element), a, value},
                {element != nullptr ? textCopy(element->name) : std::string("<no element>")});
 }
 
-void FAKE_API sendShortMessage(FakeObject* self, std::int32_t status, std::int32_t data1, std::int32_t data2) {
+void FAKE_API sendShortMessage(FakeObject* self, std::int32_t status, std::int32_t data1,
+                               std::int32_t data2) {
   self->record(HostSlot::kSendShortMessage, "SendShortMessage", {status, data1, data2});
   hostOf(self)->midiOut.push_back({status, data1, data2});
 }
@@ -59,11 +61,13 @@ void FAKE_API sendShortMessage(FakeObject* self, std::int32_t status, std::int32
 HostWord FAKE_API declareElement(FakeObject* self, const ElementRecord* element) {
   DeclaredElement copy;
   if (element != nullptr) {
-    copy = DeclaredElement{textCopy(element->name), element->status, element->channel, element->address,
-                           element->maximum, element->kind, element->reserved};
+    copy = DeclaredElement{textCopy(element->name), element->status,  element->channel,
+                           element->address,        element->maximum, element->kind,
+                           element->reserved};
   }
   self->record(HostSlot::kDeclareElement, "DeclareElement",
-               {copy.status, copy.channel, copy.address, copy.maximum, copy.kind, copy.reserved}, {copy.name});
+               {copy.status, copy.channel, copy.address, copy.maximum, copy.kind, copy.reserved},
+               {copy.name});
   hostOf(self)->elements.push_back(std::move(copy));
   return self->resultFor(HostSlot::kDeclareElement);
 }
@@ -81,7 +85,8 @@ std::int32_t FAKE_API findElement(FakeObject* self, const char* name) {
   return -1;
 }
 
-HostWord FAKE_API getElementInfo(FakeObject* self, std::int32_t index, ElementInfoRecord* info, void* context) {
+HostWord FAKE_API getElementInfo(FakeObject* self, std::int32_t index, ElementInfoRecord* info,
+                                 void* context) {
   self->record(HostSlot::kGetElementInfo, "GetElementInfo", {index, word(info), word(context)});
   if (info != nullptr) {
     *info = hostOf(self)->elementInfo;
@@ -115,24 +120,26 @@ HostWord FAKE_API addLayer(FakeObject* self, const char* layer) {
   return self->resultFor(PageSlot::kAddLayer);
 }
 
-HostWord FAKE_API bindValue(FakeObject* self, const char* layer, const char* element, const char* category,
-                            std::int32_t channel, const char* value, std::uint32_t flags) {
+HostWord FAKE_API bindValue(FakeObject* self, const char* layer, const char* element,
+                            const char* category, std::int32_t channel, const char* value,
+                            std::uint32_t flags) {
   self->record(PageSlot::kBindValue, "BindValue", {channel, flags},
                {textCopy(layer), textCopy(element), textCopy(category), textCopy(value)});
   return self->resultFor(PageSlot::kBindValue);
 }
 
-HostWord FAKE_API bindCommand(FakeObject* self, const char* layer, const char* element, const char* category,
-                              const char* command, std::uint32_t flags) {
+HostWord FAKE_API bindCommand(FakeObject* self, const char* layer, const char* element,
+                              const char* category, const char* command, std::uint32_t flags) {
   self->record(PageSlot::kBindCommand, "BindCommand", {flags},
                {textCopy(layer), textCopy(element), textCopy(category), textCopy(command)});
   return self->resultFor(PageSlot::kBindCommand);
 }
 
-FakeObject* FAKE_API addBank(FakeObject* self, const char* kind, const char* name, std::int32_t channelCount,
-                             std::int32_t channel, void* target) {
+FakeObject* FAKE_API addBank(FakeObject* self, const char* kind, const char* name,
+                             std::int32_t channelCount, std::int32_t channel, void* target) {
   std::string bankName = textCopy(name);
-  self->record(PageSlot::kAddBank, "AddBank", {channelCount, channel, word(target)}, {textCopy(kind), bankName});
+  self->record(PageSlot::kAddBank, "AddBank", {channelCount, channel, word(target)},
+               {textCopy(kind), bankName});
   auto* page = static_cast<FakePage*>(self);
   page->banks.push_back(std::make_unique<FakeBank>(bankName, *self->callLog));
   return page->banks.back().get();
@@ -160,14 +167,15 @@ const SlotTable& pageTable() {
 
 // --- banks ---
 
-HostWord FAKE_API bindChannelValue(FakeObject* self, const char* layer, const char* element, const char* path) {
+HostWord FAKE_API bindChannelValue(FakeObject* self, const char* layer, const char* element,
+                                   const char* path) {
   self->record(BankSlot::kBindChannelValue, "BindChannelValue", {},
                {textCopy(layer), textCopy(element), textCopy(path)});
   return self->resultFor(BankSlot::kBindChannelValue);
 }
 
-HostWord FAKE_API bindUserFunction(FakeObject* self, const char* layer, const char* element, const char* function,
-                                   std::int32_t reserved) {
+HostWord FAKE_API bindUserFunction(FakeObject* self, const char* layer, const char* element,
+                                   const char* function, std::int32_t reserved) {
   self->record(BankSlot::kBindUserFunction, "BindUserFunction", {reserved},
                {textCopy(layer), textCopy(element), textCopy(function)});
   return self->resultFor(BankSlot::kBindUserFunction);
@@ -176,18 +184,21 @@ HostWord FAKE_API bindUserFunction(FakeObject* self, const char* layer, const ch
 const SlotTable& bankTable() {
   static const SlotTable table = [] {
     SlotTable t;
-    t.set(BankSlot::kBindChannelValue, &bindChannelValue).set(BankSlot::kBindUserFunction, &bindUserFunction);
+    t.set(BankSlot::kBindChannelValue, &bindChannelValue)
+        .set(BankSlot::kBindUserFunction, &bindUserFunction);
     return t;
   }();
   return table;
 }
 
-} // namespace
+}  // namespace
 
-FakeBank::FakeBank(std::string bankName, CallLog& log) : FakeObject(bankTable(), "bank " + bankName, log) {}
+FakeBank::FakeBank(std::string bankName, CallLog& log)
+    : FakeObject(bankTable(), "bank " + bankName, log) {}
 
-FakePage::FakePage(std::string pageName, CallLog& log) : FakeObject(pageTable(), "page " + pageName, log) {}
+FakePage::FakePage(std::string pageName, CallLog& log)
+    : FakeObject(pageTable(), "page " + pageName, log) {}
 
 FakeRemoteHost::FakeRemoteHost(CallLog& log) : FakeObject(hostTable(), "host", log) {}
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

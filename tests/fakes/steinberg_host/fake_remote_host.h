@@ -26,7 +26,7 @@ constexpr int kDeclareElement = 22;
 constexpr int kFindElement = 24;
 constexpr int kGetElementInfo = 26;
 constexpr int kLast = 34;
-} // namespace HostSlot
+}  // namespace HostSlot
 
 namespace PageSlot {
 constexpr int kAddLayer = 5;
@@ -34,12 +34,12 @@ constexpr int kBindValue = 6;
 constexpr int kBindCommand = 7;
 constexpr int kAddBank = 8;
 constexpr int kGetTarget = 10;
-} // namespace PageSlot
+}  // namespace PageSlot
 
 namespace BankSlot {
 constexpr int kBindChannelValue = 5;
 constexpr int kBindUserFunction = 6;
-} // namespace BankSlot
+}  // namespace BankSlot
 
 struct DeclaredElement {
   std::string name;
@@ -80,4 +80,4 @@ struct FakeRemoteHost : FakeObject {
   ElementInfoRecord elementInfo{};
 };
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

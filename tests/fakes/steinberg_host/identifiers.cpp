@@ -5,9 +5,7 @@
 
 namespace fake_steinberg {
 
-IdentifierBytes bytesOf(const GUID& guid) {
-  return bytesAt(&guid);
-}
+IdentifierBytes bytesOf(const GUID& guid) { return bytesAt(&guid); }
 
 IdentifierBytes bytesAt(const void* sixteenBytes) {
   IdentifierBytes bytes{};
@@ -27,9 +25,9 @@ std::string identifierText(const void* sixteenBytes) {
   std::memcpy(&g, sixteenBytes, sizeof g);
   char text[40];
   std::snprintf(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
-                g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+                static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1],
+                g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
   return text;
 }
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

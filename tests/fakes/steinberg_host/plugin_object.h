@@ -16,12 +16,12 @@ namespace UnknownSlot {
 constexpr int kQueryInterface = 0;
 constexpr int kAddRef = 1;
 constexpr int kRelease = 2;
-} // namespace UnknownSlot
+}  // namespace UnknownSlot
 
 namespace PluginBaseSlot {
 constexpr int kInitialize = 3;
 constexpr int kTerminate = 4;
-} // namespace PluginBaseSlot
+}  // namespace PluginBaseSlot
 
 namespace FactorySlot {
 constexpr int kGetFactoryInfo = 3;
@@ -29,7 +29,7 @@ constexpr int kCountClasses = 4;
 constexpr int kGetClassInfo = 5;
 constexpr int kCreateInstance = 6;
 constexpr int kGetClassInfo2 = 7;
-} // namespace FactorySlot
+}  // namespace FactorySlot
 
 namespace RemoteSlot {
 constexpr int kAttachHost = 5;
@@ -47,12 +47,12 @@ constexpr int kDestroy = 18;
 constexpr int kFirstForwarder = 19;
 constexpr int kLastForwarder = 45;
 constexpr int kSlotCount = 46;
-} // namespace RemoteSlot
+}  // namespace RemoteSlot
 
 namespace DetectorSlot {
 constexpr int kDetect = 3;
 constexpr int kGetInfo = 4;
-} // namespace DetectorSlot
+}  // namespace DetectorSlot
 
 class PluginObject {
 public:
@@ -67,7 +67,8 @@ public:
   }
 
   std::int32_t queryInterface(const GUID& iid, void** out) const {
-    return call<std::int32_t>(UnknownSlot::kQueryInterface, reinterpret_cast<const char*>(&iid), out);
+    return call<std::int32_t>(UnknownSlot::kQueryInterface, reinterpret_cast<const char*>(&iid),
+                              out);
   }
   std::uint32_t addRef() const { return call<std::uint32_t>(UnknownSlot::kAddRef); }
   std::uint32_t release() const { return call<std::uint32_t>(UnknownSlot::kRelease); }
@@ -82,4 +83,4 @@ private:
   void* object_;
 };
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

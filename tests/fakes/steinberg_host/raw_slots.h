@@ -30,4 +30,4 @@ RawSlot toRawSlot(Function* function) {
   return reinterpret_cast<RawSlot>(function);
 }
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

@@ -67,4 +67,4 @@ static_assert(sizeof(ElementRecord) == sizeof(void*) + 16, "element descriptor")
 static_assert(sizeof(UserFunctionRecord) == 3 * sizeof(void*), "user function");
 static_assert(sizeof(ElementInfoRecord) == 40, "element information");
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

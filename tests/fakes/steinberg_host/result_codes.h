@@ -11,4 +11,4 @@ constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
 constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057u);
 constexpr std::int32_t kNotInitialized = static_cast<std::int32_t>(0x8000FFFFu);
 
-} // namespace fake_steinberg
+}  // namespace fake_steinberg

@@ -35,10 +35,7 @@ std::vector<std::string> TestDeviceControl::Calls()
     return calls;
 }
 
-TestDevice::TestDevice(CControlSurface* owner) : CSurfaceImp(owner)
-{
-    TestDeviceState().device = this;
-}
+TestDevice::TestDevice(CControlSurface* owner) : CSurfaceImp(owner) { TestDeviceState().device = this; }
 
 TestDevice::~TestDevice()
 {
@@ -133,12 +130,6 @@ HRESULT SetTransportLedState(DWORD status)
     return S_OK;
 }
 
-BYTE IsAutomationEnabled()
-{
-    return TestDeviceState().automationEnabled;
-}
+BYTE IsAutomationEnabled() { return TestDeviceState().automationEnabled; }
 
-void RefreshSettings()
-{
-    TestDeviceState().Record("RefreshSettings");
-}
+void RefreshSettings() { TestDeviceState().Record("RefreshSettings"); }

@@ -30,7 +30,7 @@ public:
 
 // Process-wide settings and records of the test device; Reset() before each test.
 struct TestDeviceControl {
-    bool createDevice = true;            // CreateSurfaceImp answers null when false
+    bool createDevice = true;  // CreateSurfaceImp answers null when false
     HRESULT buildResult = S_OK;
     std::function<HRESULT(TestDevice&)> onBuild;  // declares messages and states
     std::function<void(TestDevice&)> onDestroy;   // takes them down again
@@ -40,8 +40,8 @@ struct TestDeviceControl {
     HRESULT saveResult = S_OK;
     BYTE automationEnabled = 0;
 
-    TestDevice* device = nullptr;        // the live test device, if any
-    std::vector<std::string> calls;      // device methods and hooks, in order
+    TestDevice* device = nullptr;    // the live test device, if any
+    std::vector<std::string> calls;  // device methods and hooks, in order
 
     void Reset();
     void Record(const std::string& call);

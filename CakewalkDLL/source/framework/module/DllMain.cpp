@@ -14,7 +14,6 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
         // A non-null reserved means the process is ending, not FreeLibrary.
         theApp.ExitInstance(reserved != nullptr);
         return TRUE;
-    default:
-        return TRUE;
+    default: return TRUE;
     }
 }

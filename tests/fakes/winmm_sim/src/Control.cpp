@@ -92,15 +92,15 @@ void FinishOutput(std::uintptr_t handle, MIDIHDR* header)
         }
         connection->queue.erase(queued);
         const BYTE* data = reinterpret_cast<const BYTE*>(header->lpData);
-        state.outPorts.at(connection->port).wire.push_back(
-            SysExMessage(std::vector<BYTE>(data, data + header->dwBufferLength)));
+        state.outPorts.at(connection->port)
+            .wire.push_back(SysExMessage(std::vector<BYTE>(data, data + header->dwBufferLength)));
         header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
         callback = connection->callback;
     }
     Invoke(callback, handle, MOM_DONE, reinterpret_cast<DWORD_PTR>(header), 0);
 }
 
-} // namespace
+}  // namespace
 
 namespace detail {
 
@@ -120,34 +120,31 @@ void ScheduleOutput(std::uintptr_t handle, MIDIHDR* header)
     }
 }
 
-DWORD CloseFlushMs()
-{
-    return kCloseFlushMs;
-}
+DWORD CloseFlushMs() { return kCloseFlushMs; }
 
-} // namespace detail
+}  // namespace detail
 
 const char* CallName(Call call)
 {
     static const char* const names[] = {
-        "midiInGetNumDevs", "midiInGetDevCaps", "midiInGetErrorText", "midiInOpen", "midiInClose",
-        "midiInPrepareHeader", "midiInUnprepareHeader", "midiInAddBuffer", "midiInStart", "midiInStop",
-        "midiInReset", "midiOutGetNumDevs", "midiOutGetDevCaps", "midiOutGetErrorText", "midiOutOpen",
-        "midiOutClose", "midiOutPrepareHeader", "midiOutUnprepareHeader", "midiOutShortMsg",
-        "midiOutLongMsg", "midiOutReset",
+        "midiInGetNumDevs",      "midiInGetDevCaps",
+        "midiInGetErrorText",    "midiInOpen",
+        "midiInClose",           "midiInPrepareHeader",
+        "midiInUnprepareHeader", "midiInAddBuffer",
+        "midiInStart",           "midiInStop",
+        "midiInReset",           "midiOutGetNumDevs",
+        "midiOutGetDevCaps",     "midiOutGetErrorText",
+        "midiOutOpen",           "midiOutClose",
+        "midiOutPrepareHeader",  "midiOutUnprepareHeader",
+        "midiOutShortMsg",       "midiOutLongMsg",
+        "midiOutReset",
     };
     return names[static_cast<int>(call)];
 }
 
-WireMessage ShortMessage(BYTE status, BYTE data1, BYTE data2)
-{
-    return WireMessage{false, {status, data1, data2}};
-}
+WireMessage ShortMessage(BYTE status, BYTE data1, BYTE data2) { return WireMessage{false, {status, data1, data2}}; }
 
-WireMessage SysExMessage(std::vector<BYTE> bytes)
-{
-    return WireMessage{true, std::move(bytes)};
-}
+WireMessage SysExMessage(std::vector<BYTE> bytes) { return WireMessage{true, std::move(bytes)}; }
 
 std::ostream& operator<<(std::ostream& out, const WireMessage& message)
 {
@@ -230,15 +227,9 @@ void SetHook(Call call, std::function<void()> hook)
     }
 }
 
-void SendShortMessage(UINT port, DWORD message, DWORD timestamp)
-{
-    SendShort(port, message, timestamp, MIM_DATA);
-}
+void SendShortMessage(UINT port, DWORD message, DWORD timestamp) { SendShort(port, message, timestamp, MIM_DATA); }
 
-void SendError(UINT port, DWORD message, DWORD timestamp)
-{
-    SendShort(port, message, timestamp, MIM_ERROR);
-}
+void SendError(UINT port, DWORD message, DWORD timestamp) { SendShort(port, message, timestamp, MIM_ERROR); }
 
 void SendSysEx(UINT port, const std::vector<BYTE>& bytes, DWORD timestamp)
 {
@@ -361,9 +352,6 @@ std::size_t PreparedHeaders()
     return state.prepared.size();
 }
 
-bool WaitIdle(DWORD timeoutMs)
-{
-    return DriverIdle(timeoutMs);
-}
+bool WaitIdle(DWORD timeoutMs) { return DriverIdle(timeoutMs); }
 
-} // namespace winmm_sim
+}  // namespace winmm_sim

@@ -61,7 +61,7 @@ void RunDriver()
     }
 }
 
-} // namespace
+}  // namespace
 
 void StartDriver()
 {
@@ -141,5 +141,5 @@ bool Flush(DWORD timeoutMs)
     return driver.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return *done; });
 }
 
-} // namespace detail
-} // namespace winmm_sim
+}  // namespace detail
+}  // namespace winmm_sim

@@ -74,9 +74,9 @@ MMRESULT CopyText(Call call, MMRESULT code, Char* text, UINT size)
     return MMSYSERR_NOERROR;
 }
 
-} // namespace
-} // namespace detail
-} // namespace winmm_sim
+}  // namespace
+}  // namespace detail
+}  // namespace winmm_sim
 
 using winmm_sim::Call;
 using winmm_sim::detail::CopyText;

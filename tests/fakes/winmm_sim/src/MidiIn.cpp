@@ -24,12 +24,9 @@ void StopAndEmpty(State&, Connection& connection, const std::deque<MIDIHDR*>& re
     }
 }
 
-} // namespace
+}  // namespace
 
-UINT WINAPI midiInGetNumDevs(void)
-{
-    return PortCount(Call::InGetNumDevs, true);
-}
+UINT WINAPI midiInGetNumDevs(void) { return PortCount(Call::InGetNumDevs, true); }
 
 MMRESULT WINAPI midiInGetDevCapsA(UINT_PTR uDeviceID, LPMIDIINCAPSA pmic, UINT cbmic)
 {
@@ -46,10 +43,7 @@ MMRESULT WINAPI midiInOpen(LPHMIDIIN phmi, UINT uDeviceID, DWORD_PTR dwCallback,
     return OpenPort(Call::InOpen, true, reinterpret_cast<void**>(phmi), uDeviceID, dwCallback, dwInstance, fdwOpen);
 }
 
-MMRESULT WINAPI midiInClose(HMIDIIN hmi)
-{
-    return ClosePort(Call::InClose, true, hmi);
-}
+MMRESULT WINAPI midiInClose(HMIDIIN hmi) { return ClosePort(Call::InClose, true, hmi); }
 
 MMRESULT WINAPI midiInPrepareHeader(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 {
@@ -73,20 +67,11 @@ MMRESULT WINAPI midiInAddBuffer(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
     });
 }
 
-MMRESULT WINAPI midiInStart(HMIDIIN hmi)
-{
-    return SetStarted(Call::InStart, hmi, true);
-}
+MMRESULT WINAPI midiInStart(HMIDIIN hmi) { return SetStarted(Call::InStart, hmi, true); }
 
 // Buffers stay with the port; the simulated device never leaves a buffer
 // partly filled, so there is none to return.
-MMRESULT WINAPI midiInStop(HMIDIIN hmi)
-{
-    return SetStarted(Call::InStop, hmi, false);
-}
+MMRESULT WINAPI midiInStop(HMIDIIN hmi) { return SetStarted(Call::InStop, hmi, false); }
 
 // Stops input and returns every buffer to the program, marked done.
-MMRESULT WINAPI midiInReset(HMIDIIN hmi)
-{
-    return ReturnAll(Call::InReset, true, hmi, MIM_LONGDATA, &StopAndEmpty);
-}
+MMRESULT WINAPI midiInReset(HMIDIIN hmi) { return ReturnAll(Call::InReset, true, hmi, MIM_LONGDATA, &StopAndEmpty); }

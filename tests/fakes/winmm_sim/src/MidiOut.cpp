@@ -13,12 +13,9 @@ void CountAborted(State& state, Connection& connection, const std::deque<MIDIHDR
     state.outPorts[connection.port].aborted += returned.size();
 }
 
-} // namespace
+}  // namespace
 
-UINT WINAPI midiOutGetNumDevs(void)
-{
-    return PortCount(Call::OutGetNumDevs, false);
-}
+UINT WINAPI midiOutGetNumDevs(void) { return PortCount(Call::OutGetNumDevs, false); }
 
 MMRESULT WINAPI midiOutGetDevCapsA(UINT_PTR uDeviceID, LPMIDIOUTCAPSA pmoc, UINT cbmoc)
 {
@@ -30,17 +27,12 @@ MMRESULT WINAPI midiOutGetDevCapsW(UINT_PTR uDeviceID, LPMIDIOUTCAPSW pmoc, UINT
     return GetCaps(Call::OutGetDevCaps, false, uDeviceID, pmoc, cbmoc);
 }
 
-MMRESULT WINAPI midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback, DWORD_PTR dwInstance,
-                            DWORD fdwOpen)
+MMRESULT WINAPI midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen)
 {
-    return OpenPort(Call::OutOpen, false, reinterpret_cast<void**>(phmo), uDeviceID, dwCallback, dwInstance,
-                    fdwOpen);
+    return OpenPort(Call::OutOpen, false, reinterpret_cast<void**>(phmo), uDeviceID, dwCallback, dwInstance, fdwOpen);
 }
 
-MMRESULT WINAPI midiOutClose(HMIDIOUT hmo)
-{
-    return ClosePort(Call::OutClose, false, hmo);
-}
+MMRESULT WINAPI midiOutClose(HMIDIOUT hmo) { return ClosePort(Call::OutClose, false, hmo); }
 
 MMRESULT WINAPI midiOutPrepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 {
@@ -56,8 +48,8 @@ MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg)
 {
     return PortCall(Call::OutShortMsg, nullptr, false, hmo, [=](State& state, Connection& connection) {
-        state.outPorts[connection.port].wire.push_back(ShortMessage(
-            static_cast<BYTE>(dwMsg), static_cast<BYTE>(dwMsg >> 8), static_cast<BYTE>(dwMsg >> 16)));
+        state.outPorts[connection.port].wire.push_back(
+            ShortMessage(static_cast<BYTE>(dwMsg), static_cast<BYTE>(dwMsg >> 8), static_cast<BYTE>(dwMsg >> 16)));
         return MMRESULT(MMSYSERR_NOERROR);
     });
 }
@@ -78,7 +70,4 @@ MMRESULT WINAPI midiOutLongMsg(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 }
 
 // Cuts off every pending message and returns it to the program, marked done.
-MMRESULT WINAPI midiOutReset(HMIDIOUT hmo)
-{
-    return ReturnAll(Call::OutReset, false, hmo, MOM_DONE, &CountAborted);
-}
+MMRESULT WINAPI midiOutReset(HMIDIOUT hmo) { return ReturnAll(Call::OutReset, false, hmo, MOM_DONE, &CountAborted); }

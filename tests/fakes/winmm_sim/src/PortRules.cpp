@@ -7,10 +7,7 @@ namespace detail {
 
 namespace {
 
-std::string Named(Call call, const std::string& text)
-{
-    return std::string(CallName(call)) + ": " + text;
-}
+std::string Named(Call call, const std::string& text) { return std::string(CallName(call)) + ": " + text; }
 
 // The checks every call given a header makes; the caller holds the lock.
 // Returns 0 when the header may be used.
@@ -44,7 +41,7 @@ bool IsQueued(State& state, const MIDIHDR* header)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 UINT PortCount(Call call, bool isInput)
 {
@@ -71,10 +68,7 @@ MMRESULT PortName(Call call, bool isInput, UINT_PTR portIndex, bool haveCaps, st
     return MMSYSERR_NOERROR;
 }
 
-void CopyName(const std::string& name, CHAR (&to)[MAXPNAMELEN])
-{
-    std::strncpy(to, name.c_str(), MAXPNAMELEN - 1);
-}
+void CopyName(const std::string& name, CHAR (&to)[MAXPNAMELEN]) { std::strncpy(to, name.c_str(), MAXPNAMELEN - 1); }
 
 void CopyName(const std::string& name, WCHAR (&to)[MAXPNAMELEN])
 {
@@ -83,8 +77,8 @@ void CopyName(const std::string& name, WCHAR (&to)[MAXPNAMELEN])
     }
 }
 
-MMRESULT OpenPort(Call call, bool isInput, void** handleOut, UINT portIndex, DWORD_PTR function,
-                  DWORD_PTR instance, DWORD flags)
+MMRESULT OpenPort(Call call, bool isInput, void** handleOut, UINT portIndex, DWORD_PTR function, DWORD_PTR instance,
+                  DWORD flags)
 {
     if (const MMRESULT failure = BeginCall(call)) {
         return failure;
@@ -273,5 +267,5 @@ MMRESULT ReturnAll(Call call, bool isInput, const void* handle, UINT message,
     return MMSYSERR_NOERROR;
 }
 
-} // namespace detail
-} // namespace winmm_sim
+}  // namespace detail
+}  // namespace winmm_sim

@@ -68,5 +68,5 @@ MMRESULT QueueHeader(State& state, Call call, Connection& connection, LPMIDIHDR 
 MMRESULT ReturnAll(Call call, bool isInput, const void* handle, UINT message,
                    void (*onReset)(State&, Connection&, const std::deque<MIDIHDR*>& returned));
 
-} // namespace detail
-} // namespace winmm_sim
+}  // namespace detail
+}  // namespace winmm_sim

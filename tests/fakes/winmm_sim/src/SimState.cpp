@@ -39,10 +39,7 @@ MMRESULT BeginCall(Call call, const MIDIHDR* header)
     return MMSYSERR_NOERROR;
 }
 
-void Violation(State& state, const std::string& text)
-{
-    state.violations.push_back(text);
-}
+void Violation(State& state, const std::string& text) { state.violations.push_back(text); }
 
 Connection* Find(State& state, const void* handle, bool isInput)
 {
@@ -62,5 +59,5 @@ void Invoke(const Callback& callback, std::uintptr_t handle, UINT message, DWORD
     function(reinterpret_cast<HDRVR>(handle), message, callback.instance, param1, param2);
 }
 
-} // namespace detail
-} // namespace winmm_sim
+}  // namespace detail
+}  // namespace winmm_sim

@@ -100,5 +100,5 @@ void StartDriver();
 void StopDriver();
 bool DriverIdle(DWORD timeoutMs);
 
-} // namespace detail
-} // namespace winmm_sim
+}  // namespace detail
+}  // namespace winmm_sim

@@ -23,10 +23,27 @@
 namespace winmm_sim {
 
 enum class Call {
-    InGetNumDevs, InGetDevCaps, InGetErrorText, InOpen, InClose, InPrepareHeader, InUnprepareHeader,
-    InAddBuffer, InStart, InStop, InReset,
-    OutGetNumDevs, OutGetDevCaps, OutGetErrorText, OutOpen, OutClose, OutPrepareHeader,
-    OutUnprepareHeader, OutShortMsg, OutLongMsg, OutReset,
+    InGetNumDevs,
+    InGetDevCaps,
+    InGetErrorText,
+    InOpen,
+    InClose,
+    InPrepareHeader,
+    InUnprepareHeader,
+    InAddBuffer,
+    InStart,
+    InStop,
+    InReset,
+    OutGetNumDevs,
+    OutGetDevCaps,
+    OutGetErrorText,
+    OutOpen,
+    OutClose,
+    OutPrepareHeader,
+    OutUnprepareHeader,
+    OutShortMsg,
+    OutLongMsg,
+    OutReset,
 };
 const char* CallName(Call call);
 
@@ -89,7 +106,7 @@ void SetHook(Call call, std::function<void()> hook);
 // program has added, one after another, and what finds no buffer is lost.
 void SendShortMessage(UINT port, DWORD message, DWORD timestamp);
 void SendSysEx(UINT port, const std::vector<BYTE>& bytes, DWORD timestamp);
-void SendError(UINT port, DWORD message, DWORD timestamp);      // an invalid short message
+void SendError(UINT port, DWORD message, DWORD timestamp);                       // an invalid short message
 void SendLongError(UINT port, const std::vector<BYTE>& bytes, DWORD timestamp);  // an invalid SysEx message
 std::size_t LostInputBytes(UINT port);
 std::size_t QueuedInputBuffers(UINT port);
@@ -115,4 +132,4 @@ std::size_t PreparedHeaders();
 // Threaded delivery: waits until the driver thread has nothing left to do.
 bool WaitIdle(DWORD timeoutMs);
 
-} // namespace winmm_sim
+}  // namespace winmm_sim
