@@ -90,6 +90,22 @@ TEST_F(SteinbergDetector, InitializeWithoutAHostServiceAnswersFalse) {
   EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kTerminate), kResultOk);
 }
 
+TEST_F(SteinbergDetector, InitializingTwiceThenWithoutAHostServiceGivesBackEveryReference) {
+  FakeHostContext context(log, &service);
+  FakeHostContext bareContext(log, nullptr);
+  ASSERT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
+            kResultOk);
+  ASSERT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
+            kResultOk);
+  EXPECT_EQ(service.references, 2u) << "the first initialisation's reference was kept";
+  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, bareContext.asInterface()),
+            kResultFalse);
+  EXPECT_EQ(service.references, 1u) << "the service is still held without a host service";
+  EXPECT_EQ(context.references, 1u);
+  EXPECT_EQ(bareContext.references, 1u);
+  EXPECT_EQ(detector.call<std::int32_t>(DetectorSlot::kDetect), kNotInitialized);
+}
+
 TEST_F(SteinbergDetector, ReleasingTheLastReferenceFreesItAndItsHoldOnTheService) {
   FakeHostContext context(log, &service);
   ASSERT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
