@@ -5,8 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-mapfile -t files < <(git ls-files -- 'CakewalkDLL/*' 'Steinberg/*' 'Updater/*' 'tests/*' 'bench/*' \
-  | grep -E '\.(cpp|h)$')
+mapfile -t files < <(git ls-files -- 'SurfaceProtocol/*' 'CakewalkDLL/*' 'Steinberg/*' 'Updater/*' \
+  'tests/*' 'bench/*' | grep -E '\.(cpp|h)$')
 if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0

@@ -1,5 +1,6 @@
 #pragma once
-// Class identifiers and fixed names of the two classes this library offers.
+// Class identifiers and fixed names of the two classes this library offers,
+// and the name of the surface's MIDI ports.
 
 #include "../pluginbase/fuid.h"
 
@@ -15,5 +16,9 @@ constexpr FUID kHWRemoteRE224DetectCid{0x501F8048, 0x5A6547E8, 0x810775E3, 0x932
 constexpr const char* kGlidedeckDeviceName = "Tonevale Glidedeck";
 constexpr const char* kRemoteDevicesCategory = "Remote Devices";
 constexpr const char* kDeviceDetectionCategory = "Device Detection";
+constexpr const char* kPlugAndPlayDetection = "Plug and Play";
+
+// The name both MIDI ports of the surface carry.
+constexpr const char* kControlPortName = "Tonevale Glidedeck Control Port";
 
 }  // namespace Steinberg

@@ -1,10 +1,14 @@
 #pragma once
 // HWRemoteRE224Detect: the plug-and-play detector of the Glidedeck. One object
-// with two interface parts: IPluginBase first, IDetector second.
+// with two interface parts: IPluginBase first, IDetector second. Each
+// detection looks at the host's MIDI ports afresh: with both control ports
+// present it makes sure a remote-device instance exists and both ports are
+// connected to it; otherwise it has the host remove the instance.
 
 #include "../hostapi/host_services.h"
 #include "../hostapi/idetector.h"
 #include "../pluginbase/ipluginbase.h"
+#include "host_reference.h"
 
 namespace Steinberg {
 
@@ -27,19 +31,19 @@ public:
   tresult PLUGIN_API initialize(FUnknown* context) override;
   tresult PLUGIN_API terminate() override;
 
-  // IDetector
+  // IDetector. Detect answers kNotInitialized without the host service, the
+  // port list or the remote-device manager, else kResultOk.
   tresult PLUGIN_API Detect() override;
   tresult PLUGIN_API GetInfo(HWDetectorInfo* info) override;
 
 private:
   HWRemoteRE224Detect() = default;
-  ~HWRemoteRE224Detect();
-
-  void releaseHostService();
+  ~HWRemoteRE224Detect() = default;
 
   int32 references_ = 1;
-  // Holds the reference its query added; released by terminate or destruction.
-  IHWHostService* hostService_ = nullptr;
+  // Holds the reference its query added; given back by terminate, by the
+  // next initialize or by destruction.
+  HostReference<IHWHostService> hostService_;
 };
 
 }  // namespace Steinberg

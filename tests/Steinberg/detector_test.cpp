@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fake_host_context.h"
-#include "plugin_library.h"
+#include "factory_fixture.h"
 #include "records.h"
 
 namespace {
@@ -15,32 +15,13 @@ namespace {
 using namespace fake_steinberg;
 
 // A detector created through the factory as its IDetector part.
-class SteinbergDetector : public ::testing::Test {
+class SteinbergDetector : public steinberg_test::FactoryFixture {
 protected:
   void SetUp() override {
-    factory = steinberg_test::getPluginFactory();
-    ASSERT_TRUE(factory);
-    steinberg_test::Created created = steinberg_test::createInstance(
-        factory, steinberg_test::detectorClassId(factory), kIDetectorIid);
-    ASSERT_EQ(created.result, kResultOk);
-    detector = created.object;
-    void* base = nullptr;
-    ASSERT_EQ(detector.queryInterface(kIPluginBaseIid, &base), kResultOk);
-    pluginBase = PluginObject(base);
-    pluginBase.release();
-  }
-  void TearDown() override {
-    if (detector) {
-      detector.release();
-    }
-    if (factory) {
-      factory.release();
-    }
+    FactoryFixture::SetUp();
+    createDetector();
   }
 
-  PluginObject factory;
-  PluginObject detector;    // the IDetector part
-  PluginObject pluginBase;  // the IPluginBase part, held through `detector`
   CallLog log;
   FakeHostService service{log};
 };
@@ -107,6 +88,22 @@ TEST_F(SteinbergDetector, InitializeWithoutAHostServiceAnswersFalse) {
             kResultFalse);
   EXPECT_EQ(bareContext.references, 1u);
   EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kTerminate), kResultOk);
+}
+
+TEST_F(SteinbergDetector, InitializingTwiceThenWithoutAHostServiceGivesBackEveryReference) {
+  FakeHostContext context(log, &service);
+  FakeHostContext bareContext(log, nullptr);
+  ASSERT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
+            kResultOk);
+  ASSERT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, context.asInterface()),
+            kResultOk);
+  EXPECT_EQ(service.references, 2u) << "the first initialisation's reference was kept";
+  EXPECT_EQ(pluginBase.call<std::int32_t>(PluginBaseSlot::kInitialize, bareContext.asInterface()),
+            kResultFalse);
+  EXPECT_EQ(service.references, 1u) << "the service is still held without a host service";
+  EXPECT_EQ(context.references, 1u);
+  EXPECT_EQ(bareContext.references, 1u);
+  EXPECT_EQ(detector.call<std::int32_t>(DetectorSlot::kDetect), kNotInitialized);
 }
 
 TEST_F(SteinbergDetector, ReleasingTheLastReferenceFreesItAndItsHoldOnTheService) {

@@ -239,7 +239,8 @@ TEST_F(SteinbergRemoteDevice, NamedForwardersPassTheirArgumentsToTheHost) {
   host.results[HostSlot::kDeclareElement] = 0x53;
   EXPECT_EQ(device.call<HostWord>(33, static_cast<const ElementRecord*>(&stop)), 0x53);
   device.call<HostWord>(33, static_cast<const ElementRecord*>(&fader));
-  EXPECT_EQ(device.call<std::int32_t>(35, "Fader"), 1);
+  // The host finds the first element of a name: the device's own "Fader", element 25.
+  EXPECT_EQ(device.call<std::int32_t>(35, "Fader"), 25);
   EXPECT_EQ(device.call<std::int32_t>(35, "Nothing"), -1);
 
   host.elementInfo.words[4] = 64;

@@ -35,9 +35,13 @@ HostWord FAKE_API declareUserFunctions(FakeObject* self, const UserFunctionRecor
 FakeObject* FAKE_API getPage(FakeObject* self, const char* name) {
   std::string pageName = textCopy(name);
   self->record(HostSlot::kGetPage, "GetPage", {}, {pageName});
-  auto& page = hostOf(self)->pages[pageName];
+  FakeRemoteHost* host = hostOf(self);
+  if (host->nulls.page) {
+    return nullptr;
+  }
+  auto& page = host->pages[pageName];
   if (!page) {
-    page = std::make_unique<FakePage>(pageName, *self->callLog);
+    page = std::make_unique<FakePage>(pageName, *self->callLog, host->nulls);
   }
   return page.get();
 }
@@ -61,9 +65,9 @@ void FAKE_API sendShortMessage(FakeObject* self, std::int32_t status, std::int32
 HostWord FAKE_API declareElement(FakeObject* self, const ElementRecord* element) {
   DeclaredElement copy;
   if (element != nullptr) {
-    copy = DeclaredElement{textCopy(element->name), element->status,  element->channel,
-                           element->address,        element->maximum, element->kind,
-                           element->reserved};
+    copy = DeclaredElement{element,          textCopy(element->name), element->status,
+                           element->channel, element->address,        element->maximum,
+                           element->kind,    element->reserved};
   }
   self->record(HostSlot::kDeclareElement, "DeclareElement",
                {copy.status, copy.channel, copy.address, copy.maximum, copy.kind, copy.reserved},
@@ -141,6 +145,9 @@ FakeObject* FAKE_API addBank(FakeObject* self, const char* kind, const char* nam
   self->record(PageSlot::kAddBank, "AddBank", {channelCount, channel, word(target)},
                {textCopy(kind), bankName});
   auto* page = static_cast<FakePage*>(self);
+  if (page->nulls->bank) {
+    return nullptr;
+  }
   page->banks.push_back(std::make_unique<FakeBank>(bankName, *self->callLog));
   return page->banks.back().get();
 }
@@ -148,6 +155,9 @@ FakeObject* FAKE_API addBank(FakeObject* self, const char* kind, const char* nam
 void* FAKE_API getTarget(FakeObject* self, const char* category, const char* name) {
   self->record(PageSlot::kGetTarget, "GetTarget", {}, {textCopy(category), textCopy(name)});
   auto* page = static_cast<FakePage*>(self);
+  if (page->nulls->target) {
+    return nullptr;
+  }
   page->targets.push_back(textCopy(category) + "/" + textCopy(name));
   return &page->targets.back();
 }
@@ -196,8 +206,8 @@ const SlotTable& bankTable() {
 FakeBank::FakeBank(std::string bankName, CallLog& log)
     : FakeObject(bankTable(), "bank " + bankName, log) {}
 
-FakePage::FakePage(std::string pageName, CallLog& log)
-    : FakeObject(pageTable(), "page " + pageName, log) {}
+FakePage::FakePage(std::string pageName, CallLog& log, const NullAnswers& nullAnswers)
+    : FakeObject(pageTable(), "page " + pageName, log), nulls(&nullAnswers) {}
 
 FakeRemoteHost::FakeRemoteHost(CallLog& log) : FakeObject(hostTable(), "host", log) {}
 

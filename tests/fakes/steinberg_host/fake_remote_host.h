@@ -42,6 +42,8 @@ constexpr int kBindUserFunction = 6;
 }  // namespace BankSlot
 
 struct DeclaredElement {
+  // The descriptor as the plug-in handed it over; it must stay valid.
+  const ElementRecord* record = nullptr;
   std::string name;
   int status = 0;
   int channel = 0;
@@ -57,12 +59,20 @@ struct DeclaredUserFunction {
   std::string commandName;
 };
 
+// Switches that make the host answer null where it would give an object.
+struct NullAnswers {
+  bool page = false;    // GetPage
+  bool bank = false;    // AddBank
+  bool target = false;  // GetTarget
+};
+
 struct FakeBank : FakeObject {
   FakeBank(std::string bankName, CallLog& log);
 };
 
 struct FakePage : FakeObject {
-  FakePage(std::string pageName, CallLog& log);
+  FakePage(std::string pageName, CallLog& log, const NullAnswers& nullAnswers);
+  const NullAnswers* nulls;
   std::vector<std::unique_ptr<FakeBank>> banks;
   // Each target handle is the address of one of these names.
   std::deque<std::string> targets;
@@ -78,6 +88,7 @@ struct FakeRemoteHost : FakeObject {
   std::vector<std::vector<int>> midiOut;
   // What GetElementInfo writes into the caller's record.
   ElementInfoRecord elementInfo{};
+  NullAnswers nulls;
 };
 
 }  // namespace fake_steinberg
