@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 
+#include <algorithm>
 #include <thread>
 
 void FakeClock::Sleep(DWORD milliseconds)
@@ -22,7 +23,17 @@ void FakeClock::Sleep(DWORD milliseconds)
 
 bool FakeClock::WaitForSignal(HANDLE signal, DWORD timeoutMs)
 {
-    return XMIDIWaitUntil(*this, timeoutMs, [signal] { return WaitForSingleObject(signal, 0) == WAIT_OBJECT_0; });
+    const DWORD deadline = Elapsed() + timeoutMs;
+    for (;;) {
+        if (WaitForSingleObject(signal, 0) == WAIT_OBJECT_0) {
+            return true;
+        }
+        if (Elapsed() >= deadline) {
+            return false;
+        }
+        const bool actionFirst = !m_actions.empty() && m_actions.begin()->first < deadline;
+        Sleep((actionFirst ? std::max(m_actions.begin()->first, Elapsed()) : deadline) - Elapsed());
+    }
 }
 
 void FakeClock::At(DWORD elapsed, std::function<void()> action) { m_actions.emplace(elapsed, std::move(action)); }

@@ -15,7 +15,10 @@ public:
 
     DWORD Milliseconds() override { return m_now; }
     void Sleep(DWORD milliseconds) override;
-    // Looks at the event once per virtual millisecond.
+    // Looks at the event now and whenever an action has run, moving straight
+    // to the next action's time or the time limit: on this clock only an
+    // action can set the event (a reply from a simulated device, or code the
+    // test schedules).
     bool WaitForSignal(HANDLE signal, DWORD timeoutMs) override;
 
     // Runs action when `elapsed` ms have passed since the start. Actions due
