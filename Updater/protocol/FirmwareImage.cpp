@@ -4,7 +4,8 @@
 
 bool FirmwareImage::UseBuiltIn()
 {
-    if (data == nullptr && size == 0) {
+    // A view without bytes counts as empty whatever its size says.
+    if (data == nullptr) {
         data = kBuiltInFirmware;
         size = kBuiltInFirmwareSize;
     }

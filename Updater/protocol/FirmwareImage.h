@@ -8,7 +8,7 @@ struct FirmwareImage {
     const BYTE* data = nullptr;
     int size = 0;
 
-    // Binds an empty view to the image built into the program; a view that
-    // already holds an image keeps it. Returns true.
+    // Binds an empty view (no data) to the image built into the program; a
+    // view that already holds an image keeps it. Returns true.
     bool UseBuiltIn();
 };
