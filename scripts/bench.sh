@@ -22,5 +22,5 @@ wine_session_start "$tree"
 trap wine_session_stop EXIT
 for bench in "${benches[@]}"; do
   echo "== $bench"
-  wine "$tree/bin/$bench.exe" </dev/null 2>&1 | tr -d '\r'
+  "$root/scripts/wine-run.sh" "$tree/bin/$bench.exe"
 done
