@@ -22,7 +22,9 @@
 // One operation runs at a time (the wizard calls them one after another):
 // the searches on the user-interface thread, the transfer and the leave
 // command on the wizard's worker thread. Replies arrive on the MIDI callback
-// thread. No operation throws.
+// thread. Port errors never leave the protocol operations; only SendSysEx
+// raises them, as the transmitter's does, and construction raises when the
+// system cannot create an event.
 class AtmelX : public XMIDIReceiver, public XMIDITransmitter {
 public:
     // How long a reply is waited for.
