@@ -13,6 +13,11 @@ public:
     }
 
     void Sleep(DWORD milliseconds) override { ::Sleep(milliseconds); }
+
+    bool WaitForSignal(HANDLE signal, DWORD timeoutMs) override
+    {
+        return WaitForSingleObject(signal, timeoutMs) == WAIT_OBJECT_0;
+    }
 };
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <windows.h>
 
-// Time source of the MIDI ports' bounded waits. The waits poll every
-// millisecond; tests hand the ports a clock of their own so that a wait of a
-// second costs no real time.
+// Time source of the updater's bounded waits and pauses. Tests hand the
+// ports and the protocol engine a clock of their own so that a wait of
+// seconds costs no real time.
 class XMIDIClock {
 public:
     virtual ~XMIDIClock() = default;
     virtual DWORD Milliseconds() = 0;
     virtual void Sleep(DWORD milliseconds) = 0;
+    // Blocks until the event `signal` is set or timeoutMs have passed; true
+    // when it is set. The real clock wakes the moment the event is set:
+    // polling with 1 ms sleeps would cost a scheduler tick (about 15.6 ms on
+    // Windows) per wait.
+    virtual bool WaitForSignal(HANDLE signal, DWORD timeoutMs) = 0;
 };
 
 // The process-wide real clock.

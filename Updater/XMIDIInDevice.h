@@ -35,6 +35,9 @@ public:
 
     // Closes whatever was open, then opens input port portIndex.
     void Open(UINT portIndex);
+    // Stops recording, then closes the port. Raises XMIDIInException and
+    // stays open when the system refuses to close it: the port may then still
+    // call back into this object, so its owner must keep the object alive.
     void Close();
     // Only from the open state.
     void StartRecording();

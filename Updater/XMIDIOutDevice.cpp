@@ -18,7 +18,14 @@ XMIDIOutDevice::XMIDIOutDevice(UINT, XMIDIClock& clock)
     }
 }
 
-XMIDIOutDevice::~XMIDIOutDevice() { Close(); }
+XMIDIOutDevice::~XMIDIOutDevice()
+{
+    try {
+        Close();
+    } catch (const std::exception&) {
+        // Nothing more can be done about a port that will not close.
+    }
+}
 
 void XMIDIOutDevice::Open(UINT portIndex)
 {
@@ -59,13 +66,19 @@ void XMIDIOutDevice::Close()
     m_headerThread.Reset();
 
     // The last message sent (the boot loader's "leave" command) usually is
-    // still on its way: let it finish, then take back whatever the port
-    // still holds before its record is freed. A record the port keeps even
-    // after the reset is leaked, never freed under the port.
-    XMIDIWaitUntil(m_clock, kCloseWaitMs, [this] { return m_headers.AllOf(IsDone); });
-    midiOutReset(m_handle);
+    // still on its way: let it finish. Only a port that still holds messages
+    // after that is reset, since a reset also makes the system send note-offs
+    // to the device. A record the port keeps even after the reset is leaked,
+    // never freed under the port.
+    if (!XMIDIWaitUntil(m_clock, kCloseWaitMs, [this] { return m_headers.AllOf(IsDone); })) {
+        midiOutReset(m_handle);
+    }
     m_headers.ReleaseAllOrAbandon(IsDone);
-    midiOutClose(m_handle);
+    const MMRESULT result = midiOutClose(m_handle);
+    if (result != MMSYSERR_NOERROR) {
+        // The port stays open and may still call back into this object.
+        throw XMIDIOutException(result);
+    }
     m_handle = nullptr;
 }
 

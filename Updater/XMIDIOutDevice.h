@@ -30,7 +30,10 @@ public:
     // Closes the port if open, then opens output port portIndex.
     void Open(UINT portIndex);
     // Lets the messages already handed to the port reach the device (within
-    // kCloseWaitMs), then closes the port.
+    // kCloseWaitMs; the port is reset only when some are still in flight),
+    // then closes the port. Raises XMIDIOutException when the system refuses
+    // to close it: the port may then still call back into this object, so
+    // its owner must keep the object alive.
     void Close();
     // 0 when sent, kSendFailed when the port is closed or the system refused.
     DWORD SendShortMessage(BYTE status, BYTE data1, BYTE data2);

@@ -69,8 +69,8 @@ class OutDeviceTransitionTest : public OutDeviceTest, public ::testing::WithPara
 const Transition kTransitions[] = {
     {"ClosedOpen", false, true, true, {Call::OutOpen}},
     {"ClosedClose", false, false, false, {}},
-    {"OpenOpen", true, true, true, {Call::OutReset, Call::OutClose, Call::OutOpen}},
-    {"OpenClose", true, false, false, {Call::OutReset, Call::OutClose}},
+    {"OpenOpen", true, true, true, {Call::OutClose, Call::OutOpen}},
+    {"OpenClose", true, false, false, {Call::OutClose}},
 };
 
 }  // namespace
@@ -316,7 +316,9 @@ TEST_F(OutDeviceTest, CompletionsArrivingTogetherWakeTheHeaderThreadOnce)
 
 // --- closing with messages in flight -----------------------------------------
 
-TEST_F(OutDeviceTest, CloseWaitsForAMessageStillBeingSent)
+// A reset makes the system send note-offs to the device: a port whose
+// messages all finished within the wait is closed without one.
+TEST_F(OutDeviceTest, CloseWaitsForAMessageStillBeingSentAndThenDoesNotReset)
 {
     SetCompletion(Completion::Manual);
     FakeClock clock;
@@ -332,7 +334,7 @@ TEST_F(OutDeviceTest, CloseWaitsForAMessageStillBeingSent)
     EXPECT_THAT(Wire(port), ElementsAre(SysExMessage(kLeave)));
     EXPECT_EQ(AbortedOutput(port), 0u);
     EXPECT_THAT(CallsSince(mark, {Call::OutReset, Call::OutUnprepareHeader, Call::OutClose}),
-                ElementsAre(Call::OutReset, Call::OutUnprepareHeader, Call::OutClose));
+                ElementsAre(Call::OutUnprepareHeader, Call::OutClose));
 }
 
 TEST_F(OutDeviceTest, CloseGivesUpOnAMessageAfterItsBoundAndResetsThePortFirst)
@@ -354,15 +356,36 @@ TEST_F(OutDeviceTest, CloseGivesUpOnAMessageAfterItsBoundAndResetsThePortFirst)
     EXPECT_FALSE(IsOutputOpen(port));
 }
 
-TEST_F(OutDeviceTest, CloseWithNothingInFlightDoesNotWait)
+TEST_F(OutDeviceTest, CloseWithNothingInFlightNeitherWaitsNorResets)
 {
     FakeClock clock;
     XMIDIOutDevice device(0, clock);
     device.Open(port);
     device.SendSysEx(kLeave.data(), static_cast<DWORD>(kLeave.size()));
+    const std::size_t mark = CallMark();
     device.Close();
     EXPECT_EQ(clock.Elapsed(), 0u);
     EXPECT_THAT(Wire(port), ElementsAre(SysExMessage(kLeave)));
+    EXPECT_THAT(CallsSince(mark, {Call::OutReset}), IsEmpty());
+}
+
+// A port the system refuses to close still calls back into its device
+// object: Close reports it, so that the owner keeps the object alive.
+TEST_F(OutDeviceTest, CloseRaisesTheSystemsTextWhenThePortRefusesToClose)
+{
+    XMIDIOutDevice device(0);
+    device.Open(port);
+    FailCall(Call::OutClose, MMSYSERR_ERROR);
+    try {
+        device.Close();
+        FAIL() << "no exception";
+    } catch (const XMIDIOutException& e) {
+        EXPECT_STREQ(e.what(), "Undefined external error.");
+    }
+    EXPECT_TRUE(IsOutputOpen(port));
+    EXPECT_FALSE(device.IsOpen()) << "nothing more is sent through it";
+    EXPECT_EQ(device.SendShortMessage(0x90, 0x3C, 0x40), XMIDIOutDevice::kSendFailed);
+    Reset();  // the simulated port forgets the handle left open
 }
 
 // A port that keeps a message even after its reset (a broken driver): the
@@ -376,7 +399,7 @@ TEST_F(OutDeviceTest, AMessageThePortKeepsAfterTheResetIsNeverFreedUnderIt)
         device.Open(port);
         device.SendSysEx(kLeave.data(), static_cast<DWORD>(kLeave.size()));
         FailCall(Call::OutReset, MMSYSERR_ERROR);
-        device.Close();
+        EXPECT_THROW(device.Close(), XMIDIOutException) << "the port refuses to close while it holds the message";
         EXPECT_FALSE(device.IsOpen());
     }
     EXPECT_THAT(CallsSince(0, {Call::OutUnprepareHeader}), IsEmpty());

@@ -35,6 +35,10 @@ const Operation kOperations[] = {
     {"NoteOn", [](XMIDITransmitter& t) { t.NoteOn(1, 60, 64); }, {ShortMessage(0x91, 0x3C, 0x40)}},
     {"NoteOnChannel17IsChannel1", [](XMIDITransmitter& t) { t.NoteOn(17, 60, 64); }, {ShortMessage(0x91, 0x3C, 0x40)}},
     {"NoteOffSendsVelocity0", [](XMIDITransmitter& t) { t.NoteOff(0, 60, 64); }, {ShortMessage(0x80, 0x3C, 0x00)}},
+    // Channel 16 is one past the last: unmasked, its bit would turn 80 into 90, a note-on.
+    {"NoteOffChannel16IsChannel0",
+     [](XMIDITransmitter& t) { t.NoteOff(16, 60, 64); },
+     {ShortMessage(0x80, 0x3C, 0x00)}},
     {"ControlChange", [](XMIDITransmitter& t) { t.ControlChange(15, 7, 100); }, {ShortMessage(0xBF, 0x07, 0x64)}},
     {"PitchBendLeastSignificantFirst",
      [](XMIDITransmitter& t) { t.PitchBend(2, 0x01, 0x40); },

@@ -74,16 +74,19 @@ void SendShort(UINT port, DWORD value, DWORD timestamp, UINT message)
     });
 }
 
-// Finishes one pending output message: it reaches the device, its header
-// is done, and the program is told.
+// Finishes one pending output message: it reaches the wire and the device,
+// then its header is done and the program is told. Output of an unplugged
+// device never finishes.
 void FinishOutput(std::uintptr_t handle, MIDIHDR* header)
 {
     State& state = Sim();
     Callback callback;
+    UINT port = 0;
+    WireMessage message;
     {
         std::lock_guard<std::mutex> lock(state.lock);
         Connection* connection = Find(state, reinterpret_cast<void*>(handle), false);
-        if (connection == nullptr) {
+        if (connection == nullptr || RequireDevice(state, *connection) != MMSYSERR_NOERROR) {
             return;
         }
         auto queued = std::find(connection->queue.begin(), connection->queue.end(), header);
@@ -92,10 +95,15 @@ void FinishOutput(std::uintptr_t handle, MIDIHDR* header)
         }
         connection->queue.erase(queued);
         const BYTE* data = reinterpret_cast<const BYTE*>(header->lpData);
-        state.outPorts.at(connection->port)
-            .wire.push_back(SysExMessage(std::vector<BYTE>(data, data + header->dwBufferLength)));
-        header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+        message = SysExMessage(std::vector<BYTE>(data, data + header->dwBufferLength));
+        port = connection->port;
+        state.outPorts.at(port).wire.push_back(message);
         callback = connection->callback;
+    }
+    ToDevice(port, message);
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
     }
     Invoke(callback, handle, MOM_DONE, reinterpret_cast<DWORD_PTR>(header), 0);
 }
@@ -173,6 +181,7 @@ void Reset(Delivery delivery)
         state.delivery = delivery;
         state.completion = Completion::Immediate;
         state.outputLatency = 0;
+        state.scheduler = nullptr;
     }
     if (delivery == Delivery::Threaded) {
         StartDriver();
@@ -183,7 +192,9 @@ UINT AddInputPort(const std::string& name)
 {
     State& state = Sim();
     std::lock_guard<std::mutex> lock(state.lock);
-    state.inPorts.push_back(InPort{name, 0, 0});
+    InPort port;
+    port.name = name;
+    state.inPorts.push_back(port);
     return static_cast<UINT>(state.inPorts.size() - 1);
 }
 
@@ -191,7 +202,9 @@ UINT AddOutputPort(const std::string& name)
 {
     State& state = Sim();
     std::lock_guard<std::mutex> lock(state.lock);
-    state.outPorts.push_back(OutPort{name, 0, {}, 0});
+    OutPort port;
+    port.name = name;
+    state.outPorts.push_back(std::move(port));
     return static_cast<UINT>(state.outPorts.size() - 1);
 }
 
@@ -318,6 +331,17 @@ bool IsOutputOpen(UINT port)
     State& state = Sim();
     std::lock_guard<std::mutex> lock(state.lock);
     return state.outPorts.at(port).handle != 0;
+}
+
+std::vector<DWORD_PTR> OpenInstances()
+{
+    State& state = Sim();
+    std::lock_guard<std::mutex> lock(state.lock);
+    std::vector<DWORD_PTR> instances;
+    for (const auto& entry : state.connections) {
+        instances.push_back(entry.second.callback.instance);
+    }
+    return instances;
 }
 
 std::vector<std::string> Violations()

@@ -9,7 +9,12 @@ namespace {
 
 MMRESULT SetStarted(Call call, HMIDIIN hmi, bool started)
 {
-    return PortCall(call, nullptr, true, hmi, [=](State&, Connection& connection) {
+    return PortCall(call, nullptr, true, hmi, [=](State& state, Connection& connection) {
+        if (started) {
+            if (const MMRESULT unplugged = RequireDevice(state, connection)) {
+                return unplugged;
+            }
+        }
         connection.started = started;
         return MMRESULT(MMSYSERR_NOERROR);
     });
@@ -58,6 +63,9 @@ MMRESULT WINAPI midiInUnprepareHeader(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 MMRESULT WINAPI midiInAddBuffer(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 {
     return HeaderCall(Call::InAddBuffer, true, hmi, pmh, cbmh, [&](State& state, Connection& connection) {
+        if (const MMRESULT unplugged = RequireDevice(state, connection)) {
+            return unplugged;
+        }
         const MMRESULT result = QueueHeader(state, Call::InAddBuffer, connection, pmh, "buffer added unprepared",
                                             "buffer added while the port still holds it");
         if (result == MMSYSERR_NOERROR) {

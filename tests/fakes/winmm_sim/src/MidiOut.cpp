@@ -47,11 +47,21 @@ MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 // Returns once the message has gone out, as the system does.
 MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg)
 {
-    return PortCall(Call::OutShortMsg, nullptr, false, hmo, [=](State& state, Connection& connection) {
-        state.outPorts[connection.port].wire.push_back(
-            ShortMessage(static_cast<BYTE>(dwMsg), static_cast<BYTE>(dwMsg >> 8), static_cast<BYTE>(dwMsg >> 16)));
+    const WireMessage message =
+        ShortMessage(static_cast<BYTE>(dwMsg), static_cast<BYTE>(dwMsg >> 8), static_cast<BYTE>(dwMsg >> 16));
+    UINT port = 0;
+    const MMRESULT result = PortCall(Call::OutShortMsg, nullptr, false, hmo, [&](State& state, Connection& connection) {
+        if (const MMRESULT unplugged = RequireDevice(state, connection)) {
+            return unplugged;
+        }
+        state.outPorts[connection.port].wire.push_back(message);
+        port = connection.port;
         return MMRESULT(MMSYSERR_NOERROR);
     });
+    if (result == MMSYSERR_NOERROR) {
+        ToDevice(port, message);
+    }
+    return result;
 }
 
 // Queues the message; it reaches the device when it finishes (see
@@ -60,6 +70,9 @@ MMRESULT WINAPI midiOutLongMsg(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 {
     const MMRESULT result =
         HeaderCall(Call::OutLongMsg, false, hmo, pmh, cbmh, [&](State& state, Connection& connection) {
+            if (const MMRESULT unplugged = RequireDevice(state, connection)) {
+                return unplugged;
+            }
             return QueueHeader(state, Call::OutLongMsg, connection, pmh, "message sent unprepared",
                                "message sent again while the port still holds it");
         });

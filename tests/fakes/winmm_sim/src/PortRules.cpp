@@ -43,12 +43,36 @@ bool IsQueued(State& state, const MIDIHDR* header)
 
 }  // namespace
 
+int Slot(State& state, bool isInput, UINT_PTR systemIndex)
+{
+    const std::size_t count = isInput ? state.inPorts.size() : state.outPorts.size();
+    UINT_PTR seen = 0;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const bool present = isInput ? state.inPorts[slot].present : state.outPorts[slot].present;
+        if (present && seen++ == systemIndex) {
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
+}
+
+MMRESULT RequireDevice(State& state, const Connection& connection)
+{
+    const bool present =
+        connection.isInput ? state.inPorts[connection.port].present : state.outPorts[connection.port].present;
+    return present ? MMRESULT(MMSYSERR_NOERROR) : MMRESULT(MMSYSERR_NODRIVER);
+}
+
 UINT PortCount(Call call, bool isInput)
 {
     BeginCall(call);
     State& state = Sim();
     std::lock_guard<std::mutex> lock(state.lock);
-    return static_cast<UINT>(isInput ? state.inPorts.size() : state.outPorts.size());
+    UINT count = 0;
+    while (Slot(state, isInput, count) >= 0) {
+        ++count;
+    }
+    return count;
 }
 
 MMRESULT PortName(Call call, bool isInput, UINT_PTR portIndex, bool haveCaps, std::string& name)
@@ -58,13 +82,14 @@ MMRESULT PortName(Call call, bool isInput, UINT_PTR portIndex, bool haveCaps, st
     }
     State& state = Sim();
     std::lock_guard<std::mutex> lock(state.lock);
-    if (portIndex >= (isInput ? state.inPorts.size() : state.outPorts.size())) {
+    const int slot = Slot(state, isInput, portIndex);
+    if (slot < 0) {
         return MMSYSERR_BADDEVICEID;
     }
     if (!haveCaps) {
         return MMSYSERR_INVALPARAM;
     }
-    name = isInput ? state.inPorts[portIndex].name : state.outPorts[portIndex].name;
+    name = isInput ? state.inPorts[slot].name : state.outPorts[slot].name;
     return MMSYSERR_NOERROR;
 }
 
@@ -92,8 +117,8 @@ MMRESULT OpenPort(Call call, bool isInput, void** handleOut, UINT portIndex, DWO
             Violation(state, Named(call, "no place for the handle"));
             return MMSYSERR_INVALPARAM;
         }
-        const std::size_t count = isInput ? state.inPorts.size() : state.outPorts.size();
-        if (portIndex >= count) {
+        const int slot = Slot(state, isInput, portIndex);
+        if (slot < 0) {
             return MMSYSERR_BADDEVICEID;
         }
         const DWORD type = flags & CALLBACK_TYPEMASK;
@@ -101,7 +126,7 @@ MMRESULT OpenPort(Call call, bool isInput, void** handleOut, UINT portIndex, DWO
             Violation(state, Named(call, "the simulation delivers to callback functions only"));
             return MMSYSERR_INVALFLAG;
         }
-        std::uintptr_t& portHandle = isInput ? state.inPorts[portIndex].handle : state.outPorts[portIndex].handle;
+        std::uintptr_t& portHandle = isInput ? state.inPorts[slot].handle : state.outPorts[slot].handle;
         if (portHandle != 0) {
             return MMSYSERR_ALLOCATED;
         }
@@ -109,7 +134,7 @@ MMRESULT OpenPort(Call call, bool isInput, void** handleOut, UINT portIndex, DWO
         state.nextHandle += 4;
         Connection connection;
         connection.isInput = isInput;
-        connection.port = portIndex;
+        connection.port = static_cast<UINT>(slot);
         connection.callback = callback;
         state.connections[handle] = connection;
         portHandle = handle;
@@ -195,7 +220,10 @@ MMRESULT HeaderCall(Call call, bool isInput, const void* handle, LPMIDIHDR heade
 
 MMRESULT PrepareHeader(Call call, bool isInput, const void* handle, LPMIDIHDR header, UINT size)
 {
-    return HeaderCall(call, isInput, handle, header, size, [&](State& state, Connection&) {
+    return HeaderCall(call, isInput, handle, header, size, [&](State& state, Connection& connection) {
+        if (const MMRESULT unplugged = RequireDevice(state, connection)) {
+            return unplugged;
+        }
         // Preparing a prepared header has no effect.
         if ((header->dwFlags & MHDR_PREPARED) == 0) {
             header->dwFlags |= MHDR_PREPARED;

@@ -4,11 +4,13 @@
 // callbacks and hooks are always called with the lock released, so that the
 // program may call back into the simulation from them.
 
+#include "winmm_sim/Devices.h"
 #include "winmm_sim/Simulation.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace winmm_sim {
@@ -31,10 +33,19 @@ struct Connection {
     std::deque<MIDIHDR*> queue;
 };
 
+// The far end of a port pair (Devices.h). Receive runs with the lock
+// released; a device guards its own state with the lock.
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual void Receive(const WireMessage& message) = 0;
+};
+
 struct InPort {
     std::string name;
     std::uintptr_t handle = 0;  // 0 while closed
     std::size_t lostBytes = 0;
+    bool present = true;  // false once unplugged
 };
 
 struct OutPort {
@@ -42,6 +53,8 @@ struct OutPort {
     std::uintptr_t handle = 0;
     std::vector<WireMessage> wire;
     std::size_t aborted = 0;
+    bool present = true;
+    std::shared_ptr<Device> device;
 };
 
 struct Failure {
@@ -65,6 +78,7 @@ struct State {
     Delivery delivery = Delivery::Synchronous;
     Completion completion = Completion::Immediate;
     DWORD outputLatency = 0;
+    Scheduler scheduler;
 };
 
 State& Sim();
@@ -94,6 +108,21 @@ bool Flush(DWORD timeoutMs);
 void ScheduleOutput(std::uintptr_t handle, MIDIHDR* header);
 // How long closing a port waits for its callbacks to have run.
 DWORD CloseFlushMs();
+
+// The slot in inPorts or outPorts of the port the system numbers
+// systemIndex (unplugged ports are skipped), or -1; the caller holds the lock.
+int Slot(State& state, bool isInput, UINT_PTR systemIndex);
+// MMSYSERR_NODRIVER when the connection's device was unplugged; the caller
+// holds the lock.
+MMRESULT RequireDevice(State& state, const Connection& connection);
+
+// Puts device at the far end of output port outPort (a test's index).
+void AttachDevice(UINT outPort, std::shared_ptr<Device> device);
+// Hands message to the device on output slot port, if any; call it without
+// the lock.
+void ToDevice(UINT port, const WireMessage& message);
+// Runs work after delayMs as Devices.h says (at once when delayMs is 0).
+void Later(DWORD delayMs, std::function<void()> work);
 
 // The driver thread.
 void StartDriver();

@@ -124,6 +124,10 @@ void CompleteOutput(UINT port, std::size_t count);
 std::size_t AbortedOutput(UINT port);
 bool IsOutputOpen(UINT port);
 
+// The instance data of every open handle: what the system passes to that
+// port's callback for as long as the handle stays open.
+std::vector<DWORD_PTR> OpenInstances();
+
 std::vector<std::string> Violations();
 std::vector<CallRecord> Calls();
 std::vector<Call> CallsOf(const std::vector<Call>& kinds);
