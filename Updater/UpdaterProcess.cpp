@@ -1,0 +1,15 @@
+#include "UpdaterProcess.h"
+
+#include "DownloaderApp.h"
+
+// One translation unit, so that the order below is the order of
+// construction.
+namespace {
+ui::Font g_dialogFont;
+ui::Image g_backgroundImage;
+CDownloaderApp g_application;
+}  // namespace
+
+ui::Font& DialogFont() { return g_dialogFont; }
+
+ui::Image& BackgroundImage() { return g_backgroundImage; }

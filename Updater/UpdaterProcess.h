@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+
+// The program's process-wide objects. They are constructed in this order at
+// start and destroyed in reverse at exit: the dialog font, the background
+// image, the application object.
+ui::Font& DialogFont();
+ui::Image& BackgroundImage();
