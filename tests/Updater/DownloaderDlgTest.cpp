@@ -3,7 +3,7 @@
 // drawn in white. The dialog runs modally on a thread of its own, as in the
 // program; the test acts on it from outside, as the wizard's worker does.
 
-#include "DownloaderDlg.h"
+#include "app/DownloaderDlg.h"
 #include "res/resource.h"
 #include "support/WindowTestSupport.h"
 
