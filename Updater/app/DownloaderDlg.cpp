@@ -1,6 +1,7 @@
 #include "DownloaderDlg.h"
 
 #include "AboutDlg.h"
+#include "LBProductManager.h"
 #include "UpdaterProcess.h"
 #include "XMutex.h"
 #include "platform/ui/Application.h"
@@ -42,9 +43,10 @@ std::wstring Widen(const char* text)
 CDownloaderDlg::CDownloaderDlg(HWND parent)
     : ui::Dialog(IDD_UPDATER_DIALOG, parent), m_icon(LoadIconW(ui::ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME)))
 {
+    SetCurrentDialog(this);
 }
 
-CDownloaderDlg::~CDownloaderDlg() = default;
+CDownloaderDlg::~CDownloaderDlg() { SetCurrentDialog(nullptr); }
 
 void CDownloaderDlg::ShowNextButton(bool show) { ShowControl(IDC_NEXT, show); }
 
@@ -88,7 +90,7 @@ void CDownloaderDlg::SetMessageText(const char* text)
     g_message[wide.size()] = L'\0';
 }
 
-void CDownloaderDlg::ShowMessageBox(const char* text) { ui::MessageBoxOk(Widen(text).c_str()); }
+void CDownloaderDlg::ShowMessageBox(const char* text) { ui::MessageBoxOk(Handle(), Widen(text).c_str()); }
 
 void CDownloaderDlg::ExitApplication() { std::exit(0); }
 
@@ -117,11 +119,24 @@ BOOL CDownloaderDlg::OnInitDialog()
     AddAboutItem();
     SetDialogFont();
     PlaceText();
-    // Until the wizard drives this window it shows a fixed text.
-    SetMessageText("Glidedeck Updater");
+    TheProductManager().ShowState();
     SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
     return TRUE;
+}
+
+void CDownloaderDlg::OnOK()
+{
+    if (!TheProductManager().IsTransferRunning()) {
+        ui::Dialog::OnOK();
+    }
+}
+
+void CDownloaderDlg::OnCancel()
+{
+    if (!TheProductManager().IsTransferRunning()) {
+        ui::Dialog::OnCancel();
+    }
 }
 
 void CDownloaderDlg::AddAboutItem()
@@ -173,6 +188,7 @@ bool CDownloaderDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& res
     case WM_PAINT: return OnPaint();
     case WM_ERASEBKGND: result = OnEraseBkgnd(reinterpret_cast<HDC>(wParam)); return true;
     case WM_QUERYDRAGICON: result = reinterpret_cast<LRESULT>(m_icon); return true;
+    case WM_COMMAND: return OnCommand(wParam);
     default: return false;
     }
 }
@@ -185,6 +201,18 @@ bool CDownloaderDlg::OnSysCommand(WPARAM command)
     CAboutDlg about(Handle());
     about.DoModal();
     return true;
+}
+
+bool CDownloaderDlg::OnCommand(WPARAM wParam)
+{
+    if (HIWORD(wParam) != BN_CLICKED) {
+        return false;
+    }
+    switch (LOWORD(wParam)) {
+    case IDC_NEXT: TheProductManager().Next(); return true;
+    case IDC_PREVIOUS: TheProductManager().Previous(); return true;
+    default: return false;
+    }
 }
 
 // A minimised dialog shows its icon; otherwise the system paints, and the

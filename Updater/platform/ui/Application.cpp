@@ -33,12 +33,9 @@ HINSTANCE ProgramInstance()
     return g_current != nullptr && g_current->Instance() != nullptr ? g_current->Instance() : GetModuleHandleW(nullptr);
 }
 
-int MessageBoxOk(const wchar_t* text)
+int MessageBoxOk(HWND owner, const wchar_t* text)
 {
-    Application* application = Application::Current();
-    HWND owner = application != nullptr ? application->MainWindow() : nullptr;
-    const wchar_t* caption = application != nullptr ? application->Title() : nullptr;
-    return MessageBoxW(owner, text, caption, MB_OK);
+    return MessageBoxW(owner, text, g_current != nullptr ? g_current->Title() : nullptr, MB_OK);
 }
 
 }  // namespace ui

@@ -228,12 +228,12 @@ Picture CaptureOwnClientArea(HWND window)
     return picture;
 }
 
-int CountWhite(const Picture& picture, const RECT& rect)
+int CountColour(const Picture& picture, const RECT& rect, std::uint32_t colour)
 {
     int count = 0;
     for (int y = std::max<int>(0, rect.top); y < std::min<int>(picture.height, rect.bottom); ++y) {
         for (int x = std::max<int>(0, rect.left); x < std::min<int>(picture.width, rect.right); ++x) {
-            count += picture.At(x, y) == 0x00FFFFFFu ? 1 : 0;
+            count += picture.At(x, y) == colour ? 1 : 0;
         }
     }
     return count;

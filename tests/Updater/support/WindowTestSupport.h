@@ -47,8 +47,12 @@ struct Picture {
 Picture CaptureWindow(HWND window, bool clientOnly = false);
 // The pixels of a window of this process as it has drawn them.
 Picture CaptureOwnClientArea(HWND window);
-// Counts pixels of the picture inside rect that are pure white.
-int CountWhite(const Picture& picture, const RECT& rect);
+constexpr std::uint32_t kWhite = 0x00FFFFFFu;
+constexpr std::uint32_t kBlack = 0;
+
+// Counts the pixels of the colour inside rect.
+int CountColour(const Picture& picture, const RECT& rect, std::uint32_t colour);
+inline int CountWhite(const Picture& picture, const RECT& rect) { return CountColour(picture, rect, kWhite); }
 // Writes the picture as a PNG file.
 bool WritePng(const Picture& picture, const std::string& path);
 
