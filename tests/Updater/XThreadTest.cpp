@@ -2,6 +2,7 @@
 // while Run blocks, and on the object's own thread.
 
 #include "XThread.h"
+#include "support/ManualEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr DWORD kBoundMs = 10000;  // generous bound on waits for another thread
 
 // Reads a priority class of the test's choice, and can refuse to create threads.
 class ScriptedThreadSystem : public XThreadSystem {
@@ -26,17 +25,6 @@ public:
     DWORD priorityClass = NORMAL_PRIORITY_CLASS;
     bool refuse = false;
     int creations = 0;
-};
-
-class ManualEvent {
-public:
-    ManualEvent() : m_handle(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~ManualEvent() { CloseHandle(m_handle); }
-    void Set() { SetEvent(m_handle); }
-    bool Wait() { return WaitForSingleObject(m_handle, kBoundMs) == WAIT_OBJECT_0; }
-
-private:
-    HANDLE m_handle;
 };
 
 // What a probe thread did, kept outside it so that a test can read it after
@@ -240,7 +228,7 @@ TEST(XThreadTest, SelfDeletingThreadIsDestroyedOnItsOwnThread)
 
     ASSERT_TRUE(ran.Wait());
     ASSERT_NE(ownHandle, nullptr);
-    ASSERT_EQ(WaitForSingleObject(ownHandle, kBoundMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(ownHandle, ManualEvent::kBoundMs), WAIT_OBJECT_0);
     CloseHandle(ownHandle);
     EXPECT_NE(ranOn, 0u);
     EXPECT_EQ(destroyedOn, ranOn);

@@ -3,6 +3,7 @@
 // transfer.
 
 #include "WizardTest.h"
+#include "support/ManualEvent.h"
 
 #include <gmock/gmock.h>
 
@@ -12,19 +13,6 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
-
-constexpr DWORD kBoundMs = 20000;  // generous bound on waits for the worker
-
-class ManualEvent {
-public:
-    ManualEvent() : m_handle(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~ManualEvent() { CloseHandle(m_handle); }
-    void Set() { SetEvent(m_handle); }
-    bool Wait() { return WaitForSingleObject(m_handle, kBoundMs) == WAIT_OBJECT_0; }
-
-private:
-    HANDLE m_handle;
-};
 
 class RefusingThreads : public XThreadSystem {
 public:
