@@ -1,6 +1,7 @@
 # Checks each deliverable that a build made: it must be a Windows image of its
 # build's architecture and import no MinGW runtime DLL (libstdc++, libgcc,
-# libwinpthread), which a user's machine does not have.
+# libwinpthread), which a user's machine does not have; a program must be a
+# GUI program.
 # DIRS: pairs of "<folder>=<expected objdump format>".
 set(deliverables glidedeck_cakewalk.dll glidedeck_steinberg.dll glidedeck_updater.exe)
 set(checked 0)
@@ -19,6 +20,9 @@ foreach(entry IN LISTS DIRS)
     endif()
     if(NOT dump MATCHES "file format ${format}")
       message(FATAL_ERROR "${file} is not a ${format} image")
+    endif()
+    if(name MATCHES "\\.exe$" AND NOT dump MATCHES "Subsystem[ \t]+00000002")
+      message(FATAL_ERROR "${file} is not a GUI program")
     endif()
     string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
     foreach(import IN LISTS imports)

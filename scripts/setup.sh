@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   googletest
   clang-format             # scripts/check-format.sh
+  python3                  # draws the updater's pictures at build time
 )
 
 missing=()
