@@ -9,6 +9,7 @@
 // plug-in declares at the wrong position reaches the wrong slot here and
 // shows up as an unexpected call.
 #include <windows.h>
+#include <unknwn.h>
 
 #include <array>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "DeviceHooks.h"
+#include "surface/DeviceHooks.h"
 
 namespace {
 std::mutex g_lock;
