@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "midi/MidiMsg.h"
-#include "surface/DeviceHooks.h"
+#include "surface/DeviceLayer.h"
 #include "timer/Clock.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "module/ModuleState.h"
 #include "state/StateMgr.h"
 #include "state/StateShifter.h"
-#include "surface/DeviceHooks.h"
+#include "surface/DeviceLayer.h"
 #include "surface/SurfaceImp.h"
 #include "timer/LastParamChange.h"
 #include "timer/TimerManager.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The device interface of the framework: what CControlSurface calls on the
-// device surface. The device layer derives its surface from it.
+// device surface. The device layer derives its surface from it and makes it
+// through CreateSurfaceImp (surface/DeviceLayer.h).
 #include <windows.h>
 #include <objidl.h>
 
@@ -31,6 +32,3 @@ public:
 protected:
     CControlSurface* m_pSurface;
 };
-
-// Made by the device layer; null when the device cannot be created.
-CSurfaceImp* CreateSurfaceImp(CControlSurface* owner);

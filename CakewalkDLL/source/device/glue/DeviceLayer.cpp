@@ -1,7 +1,7 @@
-// The device layer's entry points for the framework. No device surface is
-// built yet, so the factory answers null and the hooks have nothing to reach.
-#include "surface/DeviceHooks.h"
-#include "surface/SurfaceImp.h"
+// The device layer's five functions for the framework (surface/DeviceLayer.h).
+// No device surface is built yet, so the factory answers null and the hooks
+// have nothing to reach.
+#include "surface/DeviceLayer.h"
 
 CSurfaceImp* CreateSurfaceImp(CControlSurface*) { return nullptr; }
 
