@@ -14,11 +14,6 @@ namespace {
 const DWORD kStreamVersion = 1;
 const WORD kTimerPeriodMs = 10;
 
-// The multimedia clock wraps after 49.7 days: times are compared by their
-// signed distance, which stays right across the wrap.
-bool IsEarlier(DWORD a, DWORD b) { return static_cast<LONG>(a - b) < 0; }
-bool IsDue(DWORD due, DWORD now) { return !IsEarlier(now, due); }
-
 // ---- Stream helpers ----------------------------------------------------------
 // A write or read counts only when it moved every byte; anything less (or a
 // failure code) ends the transfer with E_UNEXPECTED.
@@ -199,7 +194,7 @@ void CStateMgr::SetStateDelayed(DWORD id, int value, DWORD delayMs, BOOL replace
 void CStateMgr::OnTimer()
 {
     CCritSecLock lock(m_lock);
-    while (!m_delayed.empty() && IsDue(m_delayed.front().due, CClock::TimeGetTime())) {
+    while (!m_delayed.empty() && CClock::IsDue(m_delayed.front().due, CClock::TimeGetTime())) {
         SetState(m_delayed.front().id, m_delayed.front().value);
         m_delayed.erase(m_delayed.begin());
     }
@@ -211,7 +206,7 @@ void CStateMgr::InsertDelayed(const DelayedStateChange& change)
 {
     auto position = std::upper_bound(
         m_delayed.begin(), m_delayed.end(), change,
-        [](const DelayedStateChange& a, const DelayedStateChange& b) { return IsEarlier(a.due, b.due); });
+        [](const DelayedStateChange& a, const DelayedStateChange& b) { return CClock::IsEarlier(a.due, b.due); });
     m_delayed.insert(position, change);
 }
 

@@ -44,4 +44,4 @@ UINT CClock::SetEvent(UINT delay, UINT resolution, LPTIMECALLBACK proc, DWORD_PT
 
 MMRESULT CClock::KillEvent(UINT timerId) { return Source().KillEvent(timerId); }
 
-bool CClock::IsDue(DWORD dueTime) { return static_cast<LONG>(TimeGetTime() - dueTime) >= 0; }
+bool CClock::IsEarlier(DWORD time, DWORD than) { return static_cast<LONG>(time - than) < 0; }

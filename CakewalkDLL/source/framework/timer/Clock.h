@@ -1,7 +1,7 @@
 #pragma once
 // The system clocks and the multimedia timer, reached through one replaceable
-// source. Production code reads the real clocks; a test installs its own
-// source (CManualClock) to set the time and run timer ticks by hand.
+// source. Production code reads the real clocks; a test installs a source of
+// its own to set the time and run timer ticks by hand.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -30,10 +30,12 @@ public:
     static UINT SetEvent(UINT delay, UINT resolution, LPTIMECALLBACK proc, DWORD_PTR user, UINT flags);
     static MMRESULT KillEvent(UINT timerId);
 
-    // True when the multimedia time has reached dueTime. Compared as the
-    // signed distance between the two, so a due time past the clock's wrap
-    // (every 49.7 days) is not taken as already reached.
-    static bool IsDue(DWORD dueTime);
+    // The millisecond clocks wrap every 49.7 days. Two times are compared by
+    // their signed distance, which stays right across the wrap for times
+    // less than 24.8 days apart: a time just past the wrap is the later one.
+    static bool IsEarlier(DWORD time, DWORD than);
+    // True when now has reached due.
+    static bool IsDue(DWORD due, DWORD now) { return !IsEarlier(now, due); }
 
     // Replaces the source for the whole process; null restores the system's.
     static void Install(IClockSource* source);

@@ -323,21 +323,28 @@ TEST(ClockTest, ManualClockStandsInForTheSystemClocksWhileItLives)
     EXPECT_GE(CClock::TimeGetTime() - start, 20u);
 }
 
-TEST(ClockTest, DueTimeIsReachedAcrossTheClockWrap)
+TEST(ClockTest, TimesCompareAcrossTheClockWrap)
 {
-    CManualClock clock;
     struct Case {
+        const char* name;
         DWORD now;
         DWORD due;
         bool isDue;
     };
     const Case cases[] = {
-        {1000, 999, true},         {1000, 1000, true},       {1000, 1001, false},
-        {0xFFFFFF00, 0x10, false}, {0x20, 0xFFFFFF00, true}, {0x10, 0x10, true},
+        {"a moment before", 1000, 1001, false},
+        {"at the due time", 1000, 1000, true},
+        {"a moment after", 1000, 999, true},
+        {"due just past the wrap", 0xFFFFFF00, 0x10, false},
+        {"now just past the wrap", 0x20, 0xFFFFFF00, true},
+        {"at the due time past the wrap", 0x10, 0x10, true},
+        {"due 24.8 days ahead", 0, 0x7FFFFFFF, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.now) + " vs " + std::to_string(c.due));
-        clock.SetMediaTime(c.now);
-        EXPECT_EQ(c.isDue, CClock::IsDue(c.due));
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.isDue, CClock::IsDue(c.due, c.now));
+        // The same comparison orders due times: the earlier of two comes first.
+        EXPECT_EQ(!c.isDue, CClock::IsEarlier(c.now, c.due));
+        EXPECT_EQ(c.isDue && c.now != c.due, CClock::IsEarlier(c.due, c.now));
     }
 }
