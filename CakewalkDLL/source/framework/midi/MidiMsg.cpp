@@ -46,8 +46,9 @@ CMidiMsg::~CMidiMsg() = default;
 
 HRESULT CMidiMsg::SetType(int kind)
 {
-    static const DWORD kMaxValues[] = {127,   127,   127, 16383, 16383, 16383, 16383, 127,
-                                       16383, 16383, 0,   16383, 127,   127,   127};
+    // The value range of each kind: 7 bits, 14 bits, or none for text.
+    const DWORD k7 = 127, k14 = 16383, kNone = 0;
+    static const DWORD kMaxValues[] = {k7, k7, k7, k14, k14, k14, k14, k7, k14, k14, kNone, k14, k7, k7, k7};
     m_kind = kind;
     if (kind < kController || kind > kPolyPressure)
         return E_INVALIDARG;

@@ -16,7 +16,18 @@ std::atomic<DWORD> g_directionChangeTime{0};
 std::atomic<DWORD> g_lastDownTime{0};
 std::atomic<DWORD> g_lastUpTime{0};
 
+// A turn back within this time of the last step the other way is taken as
+// the encoder's jitter and ignored.
 const DWORD kReversalGuardMs = 50;
+
+// The accelerated mode's step by the time since the last step the same way:
+// the first row whose time is not reached yet; 1 when all are.
+struct Acceleration {
+    DWORD withinMs;
+    int step;
+};
+const Acceleration kAccelerations[] = {{10, 4}, {20, 2}};
+const int kUnacceleratedStep = 1;
 
 DWORD SignBit(DWORD maximum) { return (maximum >> 1) + 1; }
 DWORD MagnitudeBits(DWORD maximum) { return maximum >> 1; }
@@ -121,8 +132,6 @@ int CMidiMsgListener::AcceleratedStep(bool down)
 {
     const DWORD now = CClock::GetTickCount();
     const int opposite = down ? kUp : kDown;
-    // A turn back within 50 ms of the last step the other way is taken as
-    // the encoder's jitter and ignored.
     if (g_lastDirection == opposite && now - g_directionChangeTime < kReversalGuardMs)
         return 0;
     g_lastDirection = down ? kDown : kUp;
@@ -130,7 +139,13 @@ int CMidiMsgListener::AcceleratedStep(bool down)
     std::atomic<DWORD>& lastStep = down ? g_lastDownTime : g_lastUpTime;
     const DWORD since = now - lastStep;
     lastStep = now;
-    const int size = since < 10 ? 4 : since < 20 ? 2 : 1;
+    int size = kUnacceleratedStep;
+    for (const Acceleration& row : kAccelerations) {
+        if (since < row.withinMs) {
+            size = row.step;
+            break;
+        }
+    }
     return down ? -size : size;
 }
 

@@ -1,66 +1,17 @@
 #include "state/StateMgr.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "state/StateShifter.h"
+#include "state/StateStream.h"
 #include "surface/ControlSurface.h"
 #include "timer/Clock.h"
 #include "timer/TimerManager.h"
 
 namespace {
 
-const DWORD kStreamVersion = 1;
 const WORD kTimerPeriodMs = 10;
-
-// ---- Stream helpers ----------------------------------------------------------
-// A write or read counts only when it moved every byte; anything less (or a
-// failure code) ends the transfer with E_UNEXPECTED.
-
-HRESULT WriteBytes(IStream* stream, const void* bytes, ULONG size)
-{
-    ULONG written = 0;
-    HRESULT hr = stream->Write(bytes, size, &written);
-    return FAILED(hr) || written != size ? E_UNEXPECTED : S_OK;
-}
-
-HRESULT WriteU32(IStream* stream, DWORD value)
-{
-    const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                           static_cast<BYTE>(value >> 24)};
-    return WriteBytes(stream, bytes, sizeof bytes);
-}
-
-HRESULT ReadBytes(IStream* stream, void* bytes, ULONG size)
-{
-    ULONG read = 0;
-    HRESULT hr = stream->Read(bytes, size, &read);
-    return FAILED(hr) || read != size ? E_UNEXPECTED : S_OK;
-}
-
-HRESULT ReadU32(IStream* stream, DWORD* value)
-{
-    BYTE bytes[4] = {};
-    HRESULT hr = ReadBytes(stream, bytes, sizeof bytes);
-    if (SUCCEEDED(hr))
-        *value = bytes[0] | (DWORD(bytes[1]) << 8) | (DWORD(bytes[2]) << 16) | (DWORD(bytes[3]) << 24);
-    return hr;
-}
-
-HRESULT SeekBy(IStream* stream, LONGLONG move, ULONGLONG* position)
-{
-    LARGE_INTEGER distance;
-    distance.QuadPart = move;
-    ULARGE_INTEGER newPosition;
-    newPosition.QuadPart = 0;
-    HRESULT hr = stream->Seek(distance, STREAM_SEEK_CUR, &newPosition);
-    if (SUCCEEDED(hr) && position)
-        *position = newPosition.QuadPart;
-    return hr;
-}
-
-HRESULT Tell(IStream* stream, ULONGLONG* position) { return SeekBy(stream, 0, position); }
 
 // Sets a flag for the length of a scope.
 class CScopedFlag {
@@ -217,111 +168,37 @@ void CStateMgr::ScheduleTimer(WORD milliseconds)
 }
 
 // ---- The state stream ------------------------------------------------------------
-// One block, little-endian: class identifier (16 bytes), version (1), length
-// of the rest from the length field on (8 + 8 x count), count, then count
-// pairs of state id and value in ascending id order.
 
 HRESULT CStateMgr::SaveStates(IStream* stream, BOOL clearChanged, const GUID* classId)
 {
-    HRESULT hr = WriteStates(stream, classId);
-    if (hr == S_OK && clearChanged)
-        m_changed.store(FALSE);
-    return hr;
-}
-
-HRESULT CStateMgr::WriteStates(IStream* stream, const GUID* classId)
-{
     if (!stream || !classId)
         return E_POINTER;
-    // Values are read outside the registry lock: a state's lock comes first.
+    // Every registered state in ascending id order. Values are read outside
+    // the registry lock: a state's lock comes first.
     std::vector<std::pair<DWORD, CStateShifter*>> states;
     {
         CCritSecLock lock(m_statesLock);
         states.assign(m_states.begin(), m_states.end());
     }
+    std::vector<CStateStream::Pair> pairs;
+    pairs.reserve(states.size());
+    for (const auto& entry : states)
+        pairs.emplace_back(entry.first, entry.second->GetValue());
 
-    HRESULT hr = WriteBytes(stream, classId, sizeof(GUID));
-    if (FAILED(hr))
-        return hr;
-    if (FAILED(hr = WriteU32(stream, kStreamVersion)))
-        return hr;
-    ULONGLONG lengthAt = 0;
-    if (FAILED(hr = Tell(stream, &lengthAt)))
-        return hr;
-    if (FAILED(hr = WriteU32(stream, 0)))
-        return hr;
-    if (FAILED(hr = WriteU32(stream, static_cast<DWORD>(states.size()))))
-        return hr;
-    for (const auto& entry : states) {
-        if (FAILED(hr = WriteU32(stream, entry.first)))
-            return hr;
-        if (FAILED(hr = WriteU32(stream, static_cast<DWORD>(entry.second->GetValue()))))
-            return hr;
-    }
-
-    // Go back and fill in the length, then return to the end of the block.
-    ULONGLONG end = 0;
-    if (FAILED(hr = Tell(stream, &end)))
-        return hr;
-    if (FAILED(hr = SeekBy(stream, static_cast<LONGLONG>(lengthAt - end), nullptr)))
-        return hr;
-    if (FAILED(hr = WriteU32(stream, static_cast<DWORD>(end - lengthAt))))
-        return hr;
-    ULONGLONG afterLength = 0;
-    if (FAILED(hr = Tell(stream, &afterLength)))
-        return hr;
-    if (FAILED(hr = SeekBy(stream, static_cast<LONGLONG>(end - afterLength), nullptr)))
-        return hr;
-    return S_OK;
+    const HRESULT hr = CStateStream::Write(stream, classId, pairs);
+    if (hr == S_OK && clearChanged)
+        m_changed.store(FALSE);
+    return hr;
 }
 
 HRESULT CStateMgr::LoadStates(IStream* stream, const GUID* classId)
 {
     CScopedFlag loading(m_loading);
-    return ReadStates(stream, classId);
-}
-
-HRESULT CStateMgr::ReadStates(IStream* stream, const GUID* classId)
-{
-    if (!stream || !classId)
-        return E_POINTER;
-    GUID streamClass;
-    HRESULT hr = ReadBytes(stream, &streamClass, sizeof streamClass);
-    if (FAILED(hr))
-        return hr;
-    if (std::memcmp(&streamClass, classId, sizeof(GUID)) != 0)
-        return E_UNEXPECTED;
-    DWORD version = 0;
-    if (FAILED(hr = ReadU32(stream, &version)))
-        return hr;
-    if (version != kStreamVersion)
-        return E_UNEXPECTED;
-
-    ULONGLONG lengthAt = 0;
-    if (FAILED(hr = Tell(stream, &lengthAt)))
-        return hr;
-    DWORD length = 0;
-    DWORD count = 0;
-    if (FAILED(hr = ReadU32(stream, &length)))
-        return hr;
-    if (FAILED(hr = ReadU32(stream, &count)))
-        return hr;
-    // The count is signed in the stream: zero or less reads no pair.
-    const LONG pairs = static_cast<LONG>(count);
-    for (LONG k = 0; k < pairs; ++k) {
-        DWORD id = 0;
-        DWORD value = 0;
-        if (FAILED(hr = ReadU32(stream, &id)))
-            return hr;
-        if (FAILED(hr = ReadU32(stream, &value)))
-            return hr;
+    // Pairs for ids without a state, and for states that are not persistent,
+    // are read and skipped.
+    return CStateStream::Read(stream, classId, [this](DWORD id, int value) {
         CStateShifter* state = FindState(id);
         if (state && state->IsPersistent())
-            state->SetValue(static_cast<int>(value));
-    }
-
-    ULONGLONG end = 0;
-    if (FAILED(hr = Tell(stream, &end)))
-        return hr;
-    return static_cast<DWORD>(end - lengthAt) == length ? S_OK : E_UNEXPECTED;
+            state->SetValue(value);
+    });
 }

@@ -49,9 +49,12 @@ public:
     // Set while LoadStates runs.
     BOOL IsLoading() const { return m_loading.load(); }
 
+    // Writes every registered state to the state stream (state/StateStream.h)
+    // and, when asked and the save succeeded, clears the changed flag.
     HRESULT SaveStates(IStream* stream, BOOL clearChanged, const GUID* classId);
-    // Values are applied as they are read: a stream that fails part way
-    // keeps the pairs applied before the failure.
+    // Reads the state stream, applying the value of every registered
+    // persistent state through its SetValue as it is read: a stream that
+    // fails part way keeps the pairs applied before the failure.
     HRESULT LoadStates(IStream* stream, const GUID* classId);
 
     CControlSurface* GetSurface() const { return m_pSurface; }
@@ -76,8 +79,6 @@ private:
 
     void InsertDelayed(const DelayedStateChange& change);
     void ScheduleTimer(WORD milliseconds);
-    HRESULT WriteStates(IStream* stream, const GUID* classId);
-    HRESULT ReadStates(IStream* stream, const GUID* classId);
 
     std::map<DWORD, CStateShifter*> m_states;
     std::atomic<BOOL> m_changed{FALSE};

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "HostMixerIds.h"
 #include "host/HostNotifyDispatcher.h"
 #include "midi/MidiInputRouter.h"
+#include "module/ClassIds.h"
 #include "module/ModuleState.h"
 #include "state/StateMgr.h"
-#include "state/StateShifter.h"
 #include "surface/DeviceLayer.h"
 #include "surface/SurfaceImp.h"
 #include "timer/LastParamChange.h"
@@ -31,16 +32,8 @@ const HostInterfaceInfo kHostInterfaces[] = {
 };
 
 const DWORD kStatusTextSize = 64;
-
-// Container state values and the host strip types they stand for.
-DWORD StripTypeOfContainer(int container)
-{
-    switch (container) {
-    case 1: return 4;   // buses
-    case 2: return 5;   // mains
-    default: return 0;  // tracks, and anything unknown
-    }
-}
+// What GetSizeMax tells the host to reserve for the saved settings.
+const ULONGLONG kSavedSettingsMaxBytes = 4096;
 
 }  // namespace
 
@@ -317,7 +310,7 @@ HRESULT CControlSurface::GetSizeMax(ULARGE_INTEGER* pcbSize)
 {
     if (!pcbSize)
         return E_POINTER;
-    pcbSize->QuadPart = 4096;
+    pcbSize->QuadPart = kSavedSettingsMaxBytes;
     return S_OK;
 }
 
@@ -335,69 +328,6 @@ HRESULT CControlSurface::GetPages(CAUUID* pPages)
     pPages->pElems[0] = CLSID_ControlSurfacePropPage;
     return S_OK;
 }
-
-// ---- ISurfaceParamMapping ----------------------------------------------
-
-HRESULT CControlSurface::GetBankRangeCount(DWORD* count)
-{
-    if (!count)
-        return E_POINTER;
-    const DWORD type = GetHostStripType(0);
-    *count = (type == 0 || type == 4) ? 1 : 0;
-    return S_OK;
-}
-
-HRESULT CControlSurface::GetBankRange(DWORD index, DWORD* first, DWORD* last, DWORD* stripType)
-{
-    if (index != 0)
-        return E_FAIL;
-    if (!first || !last || !stripType)
-        return E_POINTER;
-    *stripType = GetHostStripType(0);
-    *first = *last = static_cast<DWORD>(GetBankOffset(0));
-    return S_OK;
-}
-
-HRESULT CControlSurface::SetBankRange(DWORD first, DWORD stripType)
-{
-    IHostSurfaceFocus* focus = nullptr;
-    GetHostSurfaceFocus(&focus);
-    if (!focus)
-        return E_UNEXPECTED;
-    focus->Release();
-    if (!m_pStateMgr)
-        return E_UNEXPECTED;
-
-    const DWORD currentType = GetHostStripType(0);
-    const DWORD currentOffset = static_cast<DWORD>(GetBankOffset(0));
-    if (currentOffset == first && currentType == stripType)
-        return S_OK;
-    // Container 1 holds buses with their bank offset in state 4; container 0
-    // holds tracks with their offset in state 2.
-    if (stripType == 4) {
-        if (currentType != 4)
-            m_pStateMgr->SetState(1, 1);
-        if (currentOffset != first)
-            m_pStateMgr->SetState(4, static_cast<int>(first));
-    } else if (stripType == 0) {
-        if (currentType != 0)
-            m_pStateMgr->SetState(1, 0);
-        if (currentOffset != first)
-            m_pStateMgr->SetState(2, static_cast<int>(first));
-    }
-    return S_OK;
-}
-
-HRESULT CControlSurface::GetMappingValue(DWORD* value)
-{
-    if (!value)
-        return E_POINTER;
-    *value = 0;
-    return S_OK;
-}
-
-HRESULT CControlSurface::UnsupportedMapping() { return E_NOTIMPL; }
-HRESULT CControlSurface::IgnoredMapping() { return S_OK; }
 
 // ---- Operations for the rest of the plug-in -----------------------------
 
@@ -433,43 +363,13 @@ HRESULT CControlSurface::NotifyBankChanged()
 
 bool CControlSurface::IsTrackParam13Set(DWORD stripType, DWORD stripNumber)
 {
-    if (stripType != 0)
+    if (stripType != kHostStripTracks)
         return false;
     IHostMixer* mixer = static_cast<IHostMixer*>(TakeHostReference(kMixer));
     if (!mixer)
         return false;
     float value = 0.0f;
-    mixer->GetParamValue(0, stripNumber, 13, 0, &value);
+    mixer->GetParamValue(kHostStripTracks, stripNumber, kParamTrackIdSetSwitch, 0, &value);
     mixer->Release();
     return value > 0.5f;
 }
-
-int CControlSurface::GetContainerState(WORD group, int offset)
-{
-    // The container (index 1) selects one of three states per container:
-    // tracks at index 1 + offset, buses at 3 + offset, mains at 5 + offset.
-    if (!m_pStateMgr)
-        return -1;
-    const DWORD base = static_cast<DWORD>(group) << 16;
-    CStateShifter* container = m_pStateMgr->FindState(base + 1);
-    if (!container)
-        return -1;
-    const int value = container->GetValue();
-    if (value < 0 || value > 2)
-        return -1;
-    CStateShifter* selected =
-        m_pStateMgr->FindState(base + 1 + static_cast<DWORD>(value) * 2 + static_cast<DWORD>(offset));
-    return selected ? selected->GetValue() : -1;
-}
-
-DWORD CControlSurface::GetHostStripType(WORD group)
-{
-    if (!m_pStateMgr)
-        return 0;
-    CStateShifter* container = m_pStateMgr->FindState((static_cast<DWORD>(group) << 16) + 1);
-    return container ? StripTypeOfContainer(container->GetValue()) : 0;
-}
-
-int CControlSurface::GetBankOffset(WORD group) { return GetContainerState(group, 1); }
-
-int CControlSurface::GetSelectedStrip(WORD group) { return GetContainerState(group, 2); }

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "common/CritSec.h"
+#include "state/ContainerStates.h"
 #include "ComObject.h"
 #include "HostInterfaces.h"
 #include "ModuleLocks.h"
@@ -20,9 +21,6 @@ class CStateMgr;
 class CTransport;
 class CLastParamChange;
 class CSurfaceImp;
-
-extern const CLSID CLSID_ControlSurface;
-extern const CLSID CLSID_ControlSurfacePropPage;
 
 class CControlSurface : public IControlSurface,
                         public ISurfaceParamMapping,
@@ -128,7 +126,10 @@ private:
     HRESULT GetHeldInterface(HostSlot slot, I** out, bool allowMissing);
     IUnknown* TakeHostReference(HostSlot slot);
     void ReleaseHostInterfaces();
-    int GetContainerState(WORD group, int offset);
+    // The value of the current container's state that stateOf names; -1
+    // when the container state or that state is missing, or the container
+    // state holds no container.
+    int GetContainerState(WORD group, WORD (*stateOf)(Container));
 
     HWND m_hwndApp = nullptr;
     // Replaced by Connect and Disconnect, read by MIDI output and the getters

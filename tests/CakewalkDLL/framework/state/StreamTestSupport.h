@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "module/ClassIds.h"
 #include "surface/ControlSurface.h"
 
 namespace streamtest {

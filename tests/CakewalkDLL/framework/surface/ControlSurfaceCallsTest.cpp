@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "module/ClassIds.h"
 #include "state/StateMgr.h"
 #include "state/StateShifter.h"
 #include "SurfaceFixture.h"
