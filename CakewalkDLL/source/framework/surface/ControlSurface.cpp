@@ -144,15 +144,20 @@ HRESULT CControlSurface::Connect(IUnknown* pUnknown, HWND hwndApp)
         return E_POINTER;
 
     // A second Connect without Disconnect must not leak what the first holds.
+    // What it gives back ends that connection and its registration, so a
+    // Connect that fails from here on leaves the surface disconnected.
     ReleaseHostInterfaces();
+    m_connected = FALSE;
+    m_surfaceId = 0;
 
     for (int slot = 0; slot < kHostSlotCount; ++slot) {
         IUnknown* obtained = nullptr;
         const HRESULT hr = pUnknown->QueryInterface(*kHostInterfaces[slot].iid, reinterpret_cast<void**>(&obtained));
-        if (kHostInterfaces[slot].required && hr != S_OK) {
+        // Success without an interface is no interface.
+        if (kHostInterfaces[slot].required && (hr != S_OK || !obtained)) {
             if (obtained && SUCCEEDED(hr))
                 obtained->Release();
-            return hr;
+            return hr != S_OK ? hr : E_NOINTERFACE;
         }
         if (FAILED(hr) || !obtained)
             continue;

@@ -1,5 +1,7 @@
 // Connect and Disconnect against hosts that offer, refuse or fail each of
 // their interfaces.
+#include <functional>
+
 #include "SurfaceFixture.h"
 
 using fakehost::Iface;
@@ -144,6 +146,82 @@ TEST_F(ConnectTest, FailedBuildStillConnectsDeviceThenDisconnects)
     EXPECT_EQ(0, host.TotalOutstandingRefs());
     EXPECT_FALSE(impl->IsConnected());
     EXPECT_EQ(S_FALSE, surface->RefreshSurface(1, 0));
+}
+
+// A second Connect gives back what the first one held before it asks again;
+// when it then fails, the surface is disconnected rather than still marked
+// connected to what it gave back.
+TEST_F(ConnectTest, FailedReconnectLeavesTheSurfaceDisconnected)
+{
+    struct Case {
+        const char* name;
+        std::function<void(fakehost::FakeHost&)> fail;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"a required interface is missing", [](fakehost::FakeHost& h) { h.SetAbsent(fakehost::Mixer); }, E_NOINTERFACE},
+        {"registration is refused", [](fakehost::FakeHost& h) { h.registerSurfaceResult = E_ACCESSDENIED; },
+         E_ACCESSDENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakehost::FakeHost local;
+        IControlSurface* cs = nullptr;
+        ASSERT_EQ(S_OK, NewSurface(&cs));
+        ASSERT_EQ(S_OK, cs->Connect(&local, nullptr));
+        c.fail(local);
+        EXPECT_EQ(c.result, cs->Connect(&local, nullptr));
+        EXPECT_FALSE(static_cast<CControlSurface*>(cs)->IsConnected());
+        EXPECT_EQ(S_FALSE, cs->RefreshSurface(1, 0));
+        cs->Release();
+        EXPECT_EQ(0, local.TotalOutstandingRefs());
+    }
+}
+
+// The surface id belongs to one registration: a Connect that does not
+// register again sends bank notices with id 0, not the old registration's.
+TEST_F(ConnectTest, ConnectWithoutRegistrationForgetsTheEarlierSurfaceId)
+{
+    ASSERT_EQ(S_OK, ConnectToHost());
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    host.SetAbsent(fakehost::Identity);
+    ASSERT_EQ(S_OK, ConnectToHost());
+    ASSERT_EQ(S_OK, impl->NotifyBankChanged());
+    EXPECT_EQ(0u, host.CallsNamed("NotifyBankChanged").at(0).args[0]);
+}
+
+// A host that answers the query for a required interface with success and no
+// interface has not given it: Connect fails as for a missing interface.
+TEST_F(ConnectTest, RequiredInterfaceAnsweredWithNullEndsConnect)
+{
+    for (int i = 0; i < fakehost::IfaceCount; ++i) {
+        if (!kRequired[i])
+            continue;
+        const Iface which = static_cast<Iface>(i);
+        SCOPED_TRACE(fakehost::IfaceName(which));
+        fakehost::FakeHost local;
+        local.SetAnswersNull(which);
+        TestDeviceState().Reset();
+        IControlSurface* cs = nullptr;
+        ASSERT_EQ(S_OK, NewSurface(&cs));
+        EXPECT_EQ(E_NOINTERFACE, cs->Connect(&local, nullptr));
+        EXPECT_FALSE(static_cast<CControlSurface*>(cs)->IsConnected());
+        EXPECT_TRUE(DeviceCalls().empty());
+        EXPECT_EQ(S_FALSE, cs->RefreshSurface(1, 0));
+        cs->Release();
+        EXPECT_EQ(0, local.TotalOutstandingRefs());
+    }
+}
+
+// An optional interface answered with success and no interface is simply
+// not there.
+TEST_F(ConnectTest, OptionalInterfaceAnsweredWithNullIsNotHeld)
+{
+    host.SetAnswersNull(fakehost::Identity);
+    host.SetAnswersNull(fakehost::SurfaceFocus);
+    ASSERT_EQ(S_OK, ConnectToHost());
+    EXPECT_TRUE(host.CallsNamed("RegisterSurface").empty());
+    EXPECT_EQ(E_NOTIMPL, impl->NotifyBankChanged());
 }
 
 TEST_F(ConnectTest, ConnectAgainWithoutDisconnectHoldsOneReferenceEach)
