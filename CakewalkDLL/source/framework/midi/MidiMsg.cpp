@@ -9,6 +9,7 @@
 #include "midi/MidiControllers.h"
 #include "midi/MidiInputRouter.h"
 #include "midi/MidiMsgListener.h"
+#include "midi/UnitRange.h"
 #include "surface/ControlSurface.h"
 
 namespace {
@@ -272,12 +273,7 @@ HRESULT CMidiMsg::SendValue(DWORD value)
 
 HRESULT CMidiMsg::SendFloat(float position)
 {
-    // A host value a hair outside 0..1 (or NaN) must not wrap the result.
-    float f = position;
-    if (!(f >= 0.0f))
-        f = 0.0f;
-    if (f > 1.0f)
-        f = 1.0f;
+    const float f = ClampToUnit(position);
     const double scaled = static_cast<double>(static_cast<float>(m_maxValue) * f) + 0.5;
     DWORD value = static_cast<DWORD>(scaled);
     if (value > m_maxValue)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/MidiMsg.h"
+#include "midi/UnitRange.h"
 #include "surface/DeviceLayer.h"
 #include "timer/Clock.h"
 
@@ -205,6 +206,7 @@ HRESULT CMidiMsgListener::Deliver(CMidiMsg* msg, DWORD maximum)
 
 void CMidiMsgListener::SyncFromHost(float position, CMidiMsg* msg)
 {
+    position = ClampToUnit(position);
     if (!m_pickupPending)
         m_lastPosition = static_cast<DWORD>(static_cast<int>(m_currentValue));
     if (msg) {
