@@ -84,7 +84,12 @@ HRESULT CStateShifter::ApplyValue(int value)
         }
     }
     m_value = value;
-    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
+    // A listener may set this state again while it is told (the lock is
+    // re-entrant). That nested change tells every listener its value, so this
+    // pass stops: going on would tell the later listeners a value that is no
+    // longer the state's, after the one that is.
+    const unsigned change = ++m_changeCount;
+    for (auto it = m_listeners.begin(); it != m_listeners.end() && m_changeCount == change;) {
         CStateListener* listener = *it;
         listener->OnStateChange(value);
         it = m_listeners.upper_bound(listener);

@@ -105,6 +105,9 @@ private:
     BOOL m_enabled = TRUE;
     BOOL m_persistent = TRUE;
     int m_value = 0;
+    // Counts the values applied, so that a pass telling the listeners sees
+    // when one of them applied another.
+    unsigned m_changeCount = 0;
     CControlSurface* const m_pSurface;
     // Guards the value, the flags, the bounds and the listener set. Held for
     // the whole of SetValue, listener calls included; re-entrant, so a

@@ -237,6 +237,34 @@ TEST_F(StateShifterTest, ListenerMaySetTheSameStateAgainOnTheSameThread)
     EXPECT_EQ(8, state.GetValue());
 }
 
+// A listener that sets the state again while it is told: the nested change
+// tells every listener the new value, and the outer pass does not go on with
+// the old one, so no listener is told a value that is no longer the state's.
+TEST_F(StateShifterTest, NestedChangeIsTheLastValueEveryListenerIsTold)
+{
+    CStateShifter& state = MakeState(1, 0);
+    struct Recorder : CStateListener {
+        using CStateListener::CStateListener;
+        HRESULT OnStateChange(int value) override
+        {
+            told.push_back(value);
+            if (redirect && value == 1)
+                GetState()->SetValue(2);
+            return S_OK;
+        }
+        bool redirect = false;
+        std::vector<int> told;
+    };
+    // Listeners are told in address order: the middle one changes the state.
+    Recorder inOrder[3] = {{impl, &state}, {impl, &state}, {impl, &state}};
+    inOrder[1].redirect = true;
+    EXPECT_EQ(S_OK, state.SetValue(1));
+    EXPECT_EQ(2, state.GetValue());
+    EXPECT_EQ((std::vector<int>{1, 2}), inOrder[0].told);
+    EXPECT_EQ((std::vector<int>{1, 2}), inOrder[1].told);
+    EXPECT_EQ((std::vector<int>{2}), inOrder[2].told);
+}
+
 TEST_F(StateShifterTest, BaseListenerDefaults)
 {
     CStateShifter& state = MakeState(1, 0);
