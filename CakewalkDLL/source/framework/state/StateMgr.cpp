@@ -31,11 +31,15 @@ CStateMgr::CStateMgr(CControlSurface* surface) : m_dirtyState(surface, *this), m
 
 CStateMgr::~CStateMgr()
 {
-    CCritSecLock lock(m_lock);
-    if (!m_delayed.empty())
-        ScheduleTimer(0);
-    m_delayed.clear();
-    m_pending.clear();
+    {
+        CCritSecLock lock(m_lock);
+        m_delayed.clear();
+        m_pending.clear();
+    }
+    // Without the lock: the removal waits for a tick that may be calling
+    // OnTimer, which takes the lock. Whether scheduled or not, the manager is
+    // not called once the removal returns.
+    ScheduleTimer(0);
 }
 
 // ---- Registry ----------------------------------------------------------------

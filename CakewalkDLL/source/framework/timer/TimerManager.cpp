@@ -40,23 +40,27 @@ HRESULT CTimerManager::ScheduleClient(CTimerClient* client, WORD milliseconds)
 {
     if (!client)
         return E_POINTER;
+    if (milliseconds != 0) {
+        CCritSecLock lock(m_lock);
+        if (m_clients.insert(client).second)
+            StartLocked();
+        client->m_period = static_cast<WORD>(std::max(milliseconds / kTickMs, 1));
+        client->m_count = 0;
+        return S_OK;
+    }
     UINT toKill = 0;
+    bool removed = false;
     {
         CCritSecLock lock(m_lock);
-        if (milliseconds == 0) {
-            if (!m_clients.erase(client))
-                return S_FALSE;
-            if (m_clients.empty())
-                toKill = StopLocked();
-        } else {
-            if (m_clients.insert(client).second)
-                StartLocked();
-            client->m_period = static_cast<WORD>(std::max(milliseconds / kTickMs, 1));
-            client->m_count = 0;
-        }
+        removed = m_clients.erase(client) != 0;
+        if (removed && m_clients.empty())
+            toKill = StopLocked();
     }
     Kill(toKill);
-    return S_OK;
+    // Out of the set, the client is noted by no further tick; a tick that
+    // noted it before (also one that fired it as a one-shot) may still call it.
+    WaitForCalls(client);
+    return removed ? S_OK : S_FALSE;
 }
 
 void CTimerManager::DispatchTick() { Tick(true, 0); }
@@ -80,6 +84,7 @@ void CALLBACK CTimerManager::TimeProc(UINT timerId, UINT, DWORD_PTR user, DWORD_
 
 void CTimerManager::Tick(bool anyTimer, UINT timerId)
 {
+    const DWORD threadId = GetCurrentThreadId();
     std::vector<CTimerClient*> firing;
     UINT toKill = 0;
     {
@@ -100,13 +105,44 @@ void CTimerManager::Tick(bool anyTimer, UINT timerId)
         }
         if (m_clients.empty())
             toKill = StopLocked();
+        if (!firing.empty()) {
+            std::lock_guard<std::mutex> calls(m_callsLock);
+            for (CTimerClient* client : firing)
+                m_calls.push_back(Call{client, threadId});
+        }
     }
     // Called from the timer's own callback, the kill does not wait for it.
     Kill(toKill);
     // The clients run without the lock, so they may schedule or remove
     // clients, themselves included.
-    for (CTimerClient* client : firing)
+    for (CTimerClient* client : firing) {
         client->OnTimer();
+        CallDone(client, threadId);
+    }
+}
+
+void CTimerManager::CallDone(CTimerClient* client, DWORD threadId)
+{
+    {
+        std::lock_guard<std::mutex> calls(m_callsLock);
+        auto found = std::find_if(m_calls.begin(), m_calls.end(),
+                                  [&](const Call& call) { return call.client == client && call.threadId == threadId; });
+        if (found != m_calls.end())
+            m_calls.erase(found);
+    }
+    m_callDone.notify_all();
+}
+
+void CTimerManager::WaitForCalls(CTimerClient* client)
+{
+    // Calls on this thread belong to a tick that is running further up this
+    // very call: waiting for them would never end.
+    const DWORD self = GetCurrentThreadId();
+    std::unique_lock<std::mutex> calls(m_callsLock);
+    m_callDone.wait(calls, [&] {
+        return std::none_of(m_calls.begin(), m_calls.end(),
+                            [&](const Call& call) { return call.client == client && call.threadId != self; });
+    });
 }
 
 void CTimerManager::StartLocked()

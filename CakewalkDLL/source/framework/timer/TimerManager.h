@@ -5,7 +5,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <vector>
 
 #include "common/CritSec.h"
 
@@ -28,6 +31,10 @@ public:
     // Schedules a client to fire every milliseconds / 10 ms ticks (at least
     // one), or restarts its countdown when it is scheduled; 0 ms removes it.
     // S_OK, S_FALSE when removing a client that is not scheduled, E_POINTER.
+    // A removal returns only when no tick is calling the client any more, so
+    // that its owner may delete it then; called from inside a tick, it does
+    // not wait for that tick's own calls. Whoever removes a client must not
+    // hold a lock that the client's OnTimer takes.
     HRESULT ScheduleClient(CTimerClient* client, WORD milliseconds);
     // One tick: counts every client and calls those that are due.
     void DispatchTick();
@@ -48,6 +55,16 @@ private:
     // Kills a timer taken by StopLocked; called without the lock, because the
     // kill waits for the timer's running callback, which takes the lock.
     void Kill(UINT timerId);
+    // Waits until no tick on another thread is about to call the client or
+    // calling it.
+    void WaitForCalls(CTimerClient* client);
+    void CallDone(CTimerClient* client, DWORD threadId);
+
+    // A client that a tick noted as firing, until its OnTimer has returned.
+    struct Call {
+        CTimerClient* client;
+        DWORD threadId;  // the thread of the tick that calls it
+    };
 
     CControlSurface* m_pSurface;
     UINT m_timerId = 0;
@@ -55,4 +72,8 @@ private:
     BOOL m_running = FALSE;
     std::set<CTimerClient*> m_clients;
     mutable CCritSec m_lock;
+    // The calls of running ticks; taken after m_lock when both are held.
+    std::vector<Call> m_calls;
+    std::mutex m_callsLock;
+    std::condition_variable m_callDone;
 };

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "state/StateMgr.h"
 #include "surface/ControlSurface.h"
 #include "TestDevice.h"
 #include "timer/LastParamChange.h"
@@ -93,6 +95,26 @@ struct Clients {
 std::mutex g_lock;
 std::map<CSurfaceImp*, Clients> g_clients;
 
+// A client that stays a while in its callback and marks when it is inside.
+class SlowClient final : public CTimerClient {
+public:
+    void OnTimer() override
+    {
+        m_mark.Check();
+        inside = true;
+        entered = true;
+        Sleep(2);  // long enough for a removal to land inside the call
+        m_mark.Check();
+        inside = false;
+    }
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> inside{false};
+
+private:
+    LifeMark m_mark;
+};
+
 }  // namespace
 
 TEST(TimerStressTest, SurfacesDestroyedWhileTheirClientsFire)
@@ -137,4 +159,51 @@ TEST(TimerStressTest, SurfacesDestroyedWhileTheirClientsFire)
     EXPECT_EQ(0, g_callsAfterDeath.load());
     EXPECT_GT(g_calls.load(), kSurfaces) << "the clients did fire";
     TestDeviceState().Reset();
+}
+
+// Clients removed while their tick runs on the system timer and deleted at
+// once, while another client keeps the timer running: the removal waits for
+// the running tick, so no client is called after its deletion.
+TEST(TimerStressTest, ClientsDeletedRightAfterTheirRemoval)
+{
+    const int kRounds = 100;
+    const int deathsBefore = g_callsAfterDeath.load();
+    CTimerManager timer(nullptr);
+    SlowClient keeper;
+    ASSERT_EQ(S_OK, timer.ScheduleClient(&keeper, 10));
+    int removedInside = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto client = std::make_unique<SlowClient>();
+        ASSERT_EQ(S_OK, timer.ScheduleClient(client.get(), 10));
+        while (!client->entered)
+            std::this_thread::yield();
+        ASSERT_EQ(S_OK, timer.ScheduleClient(client.get(), 0));
+        if (client->inside)
+            ++removedInside;
+        client.reset();
+    }
+    ASSERT_EQ(S_OK, timer.ScheduleClient(&keeper, 0));
+    EXPECT_EQ(0, removedInside) << "removals returned while the client's tick was running";
+    EXPECT_EQ(deathsBefore, g_callsAfterDeath.load()) << "a client was called after its deletion";
+}
+
+// State managers destroyed while their delayed changes fall due on the system
+// timer: each gives up its timer client on the way out, waiting for a tick
+// that may be calling it, so the timer is left without clients.
+TEST(TimerStressTest, StateManagersDestroyedWhileTheirChangesFallDue)
+{
+    TestDeviceState().Reset();
+    IControlSurface* surface = nullptr;
+    ASSERT_EQ(S_OK,
+              com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(&surface)));
+    auto* impl = static_cast<CControlSurface*>(surface);
+    const int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        auto states = std::make_unique<CStateMgr>(impl);
+        states->SetStateDelayed(1, round, 0, FALSE);
+        Sleep(static_cast<DWORD>(round % 13));
+        states.reset();
+    }
+    EXPECT_FALSE(impl->GetTimerManager()->IsRunning());
+    surface->Release();
 }

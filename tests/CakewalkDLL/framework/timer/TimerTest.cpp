@@ -3,7 +3,9 @@
 // clients that change the set from inside their callback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ManualClock.h"
@@ -232,6 +234,33 @@ TEST_F(TimerManagerTest, ClientRemovedByAnotherInTheSameTickIsStillCalled)
     clock.RunTicks(2);
     EXPECT_EQ(2, lower.fired);
     EXPECT_EQ(1, higher.fired);
+}
+
+// Removing a client waits for its tick that runs on the timer thread, so its
+// owner may delete it as soon as the removal returns.
+TEST_F(TimerManagerTest, RemovalWaitsForTheClientsRunningTick)
+{
+    CTimerManager timer(nullptr);
+    CountingClient keeper, removed;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> removing{false};
+    removed.action = [&] {
+        inside = true;
+        while (!removing)
+            std::this_thread::yield();
+        Sleep(20);  // the removal is under way meanwhile
+        inside = false;
+    };
+    timer.ScheduleClient(&keeper, 10);
+    timer.ScheduleClient(&removed, 10);
+    std::thread tick([&] { timer.DispatchTick(); });
+    while (!inside)
+        std::this_thread::yield();
+    removing = true;
+    EXPECT_EQ(S_OK, timer.ScheduleClient(&removed, 0));
+    EXPECT_FALSE(inside) << "the removal returned while the client's tick was running";
+    tick.join();
+    EXPECT_TRUE(timer.IsScheduled(&keeper));
 }
 
 TEST_F(TimerManagerTest, FailedStartKeepsClientsAndTheNextInsertTriesAgain)
