@@ -24,10 +24,7 @@ constexpr DWORD StateId(WORD group, WORD index) { return (static_cast<DWORD>(gro
 constexpr bool IsContainer(int value) { return value >= kTracksContainer && value <= kMainsContainer; }
 
 // The bank offset and selected strip states of a container.
-constexpr WORD BankOffsetState(Container container)
-{
-    return static_cast<WORD>(kTrackBankOffsetState + 2 * container);
-}
+constexpr WORD BankOffsetState(Container container) { return static_cast<WORD>(kTrackBankOffsetState + 2 * container); }
 constexpr WORD SelectedStripState(Container container)
 {
     return static_cast<WORD>(kTrackSelectedStripState + 2 * container);
@@ -36,5 +33,7 @@ constexpr WORD SelectedStripState(Container container)
 // The host strip type of a container value; tracks for any other value.
 constexpr DWORD HostStripTypeOf(int container)
 {
-    return container == kBusesContainer ? kHostStripBuses : container == kMainsContainer ? kHostStripMains : kHostStripTracks;
+    return container == kBusesContainer   ? kHostStripBuses
+           : container == kMainsContainer ? kHostStripMains
+                                          : kHostStripTracks;
 }
