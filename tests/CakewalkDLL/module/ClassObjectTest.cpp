@@ -161,6 +161,27 @@ TEST_F(ClassObjectTest, AggregatedSurfaceDelegatesToItsOuterObject)
     EXPECT_EQ(S_OK, CakewalkLibrary().canUnloadNow());
 }
 
+// The inner object's own IUnknown is the aggregated object's identity for its
+// outer object: asked for IUnknown it answers itself and counts on itself.
+TEST_F(ClassObjectTest, InnerObjectAnswersIUnknownWithItself)
+{
+    IClassFactory* factory = ControlSurfaceFactory();
+    ASSERT_NE(nullptr, factory);
+    Outer outer;
+    ASSERT_EQ(S_OK, factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)));
+    factory->Release();
+    ASSERT_NE(nullptr, outer.inner);
+
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(S_OK, outer.inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
+    EXPECT_EQ(outer.inner, identity);
+    EXPECT_EQ(1u, outer.refs) << "the outer object's count is left alone";
+    EXPECT_EQ(1u, identity->Release()) << "the reference was the inner object's own";
+    EXPECT_EQ(0u, outer.inner->Release());
+    outer.inner = nullptr;
+    EXPECT_EQ(S_OK, CakewalkLibrary().canUnloadNow());
+}
+
 TEST_F(ClassObjectTest, AggregationAsksForIUnknownOnly)
 {
     IClassFactory* factory = ControlSurfaceFactory();

@@ -210,6 +210,24 @@ TEST_F(RouterTest, MessageReachedByTwoPassesIsNotifiedOnce)
     EXPECT_EQ(std::vector<DWORD>{0x7F}, plainListener->Values());
 }
 
+// Messages on one channel that share a bucket are offered input of another
+// channel too; each message's own channel check turns it away.
+TEST_F(RouterTest, SharedBucketLeavesTheChannelToEachMessage)
+{
+    CMidiMsg* byNumber = NewMsg(1, [](CMidiMsg& m) { m.SetDataByte(0x10); });  // key 10: bucket 0
+    CMidiMsg* plain = NewMsg(0, [](CMidiMsg& m) { m.SetController(0x00); });   // key B0: bucket 0
+    RecordingListener* numberListener = NewListener(byNumber);
+    RecordingListener* plainListener = NewListener(plain);
+    // B1 01 10 has the key B1 ^ 01 = B0, so bucket 0 is offered it.
+    FeedShort({Short(0xB1, 0x01, 0x10)});
+    EXPECT_TRUE(numberListener->Values().empty());
+    EXPECT_TRUE(plainListener->Values().empty());
+    // On the first channel the same bytes are the controller-number message.
+    FeedShort({Short(0xB0, 0x01, 0x10)});
+    EXPECT_EQ(std::vector<DWORD>{1}, numberListener->Values());
+    EXPECT_TRUE(plainListener->Values().empty());
+}
+
 TEST_F(RouterTest, EveryInputAdvancesTheCounter)
 {
     CMidiInputRouter* router = impl->GetInputRouter();
