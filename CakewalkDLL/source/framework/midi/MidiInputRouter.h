@@ -10,9 +10,8 @@
 // the offering of one input to a bucket never overlap across threads; on the
 // thread that dispatches, a listener may still add or remove messages, so a
 // bucket is offered from a copy and a message unregistered meanwhile is
-// skipped. The state flush runs outside the lock. Lock order: the surface
-// lock, then this one, then a message's, parameter's or state's lock; nobody
-// may register or unregister a message while holding one of the latter.
+// skipped. The state flush runs outside the lock. Lock order, and who may
+// register messages when: docs/architecture.md.
 #include <windows.h>
 
 #include <set>

@@ -149,6 +149,6 @@ private:
 
     CControlSurface* m_pOwner;
     // Guards the sending state, the SysEx framing and the listener set.
-    // Lock order: the router's dispatch lock, then this one, then the host's.
+    // Lock order: docs/architecture.md.
     mutable CCritSec m_lock;
 };

@@ -86,7 +86,8 @@ private:
     std::map<DWORD, int> m_pending;
     // Ordered by due time, earliest first; equal due times in request order.
     std::vector<DelayedStateChange> m_delayed;
-    // Guards pending and delayed. Never held while a state is set.
+    // Guards pending and delayed. Never held while a state is set. Lock
+    // order: docs/architecture.md.
     CCritSec m_lock;
     // Guards the registry for the moment of a lookup or an update only, so
     // that it can be taken under any state's lock.

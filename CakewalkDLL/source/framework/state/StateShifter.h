@@ -111,6 +111,7 @@ private:
     CControlSurface* const m_pSurface;
     // Guards the value, the flags, the bounds and the listener set. Held for
     // the whole of SetValue, listener calls included; re-entrant, so a
-    // listener may read or set this state again on the same thread.
+    // listener may read or set this state again on the same thread. Lock
+    // order: docs/architecture.md.
     mutable CCritSec m_lock;
 };

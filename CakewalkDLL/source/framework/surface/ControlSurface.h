@@ -146,6 +146,8 @@ private:
     CTransport* m_pTransport = nullptr;
     CLastParamChange* m_pLastParamChange = nullptr;
     std::atomic<BOOL> m_connected{FALSE};
+    // The surface lock: Connect, Disconnect and RefreshSurface. First in the
+    // lock order (docs/architecture.md).
     CCritSec m_lock;
     CSurfaceImp* m_pSurfaceImp = nullptr;
     com::AppLock m_appLock;

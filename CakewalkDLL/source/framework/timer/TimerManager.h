@@ -71,6 +71,7 @@ private:
     WORD m_resolution = kTickMs;
     BOOL m_running = FALSE;
     std::set<CTimerClient*> m_clients;
+    // Last in the lock order (docs/architecture.md) but for m_callsLock.
     mutable CCritSec m_lock;
     // The calls of running ticks; taken after m_lock when both are held.
     std::vector<Call> m_calls;
