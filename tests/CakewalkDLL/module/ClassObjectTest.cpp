@@ -155,28 +155,15 @@ TEST_F(ClassObjectTest, AggregatedSurfaceDelegatesToItsOuterObject)
     surface->Release();
     EXPECT_EQ(1u, outer.refs);
 
-    EXPECT_EQ(S_FALSE, CakewalkLibrary().canUnloadNow()) << "the inner object keeps the library loaded";
-    EXPECT_EQ(0u, outer.inner->Release());
-    outer.inner = nullptr;
-    EXPECT_EQ(S_OK, CakewalkLibrary().canUnloadNow());
-}
-
-// The inner object's own IUnknown is the aggregated object's identity for its
-// outer object: asked for IUnknown it answers itself and counts on itself.
-TEST_F(ClassObjectTest, InnerObjectAnswersIUnknownWithItself)
-{
-    IClassFactory* factory = ControlSurfaceFactory();
-    ASSERT_NE(nullptr, factory);
-    Outer outer;
-    ASSERT_EQ(S_OK, factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)));
-    factory->Release();
-    ASSERT_NE(nullptr, outer.inner);
-
-    IUnknown* identity = nullptr;
-    ASSERT_EQ(S_OK, outer.inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
-    EXPECT_EQ(outer.inner, identity);
+    // The inner object's own IUnknown answers IUnknown with itself and
+    // counts on itself: it is the inner object's identity for the outer one.
+    IUnknown* inner = nullptr;
+    ASSERT_EQ(S_OK, outer.inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&inner)));
+    EXPECT_EQ(outer.inner, inner);
     EXPECT_EQ(1u, outer.refs) << "the outer object's count is left alone";
-    EXPECT_EQ(1u, identity->Release()) << "the reference was the inner object's own";
+    EXPECT_EQ(1u, inner->Release()) << "the reference was the inner object's own";
+
+    EXPECT_EQ(S_FALSE, CakewalkLibrary().canUnloadNow()) << "the inner object keeps the library loaded";
     EXPECT_EQ(0u, outer.inner->Release());
     outer.inner = nullptr;
     EXPECT_EQ(S_OK, CakewalkLibrary().canUnloadNow());

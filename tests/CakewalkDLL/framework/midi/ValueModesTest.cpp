@@ -333,6 +333,7 @@ TEST_F(ValueModesTest, HostMovingAwayFromTheControlArmsSoftPickupAgain)
 
 TEST_F(ValueModesTest, SyncFromHostScalesByModeAndAutomation)
 {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         int mode;
@@ -357,6 +358,14 @@ TEST_F(ValueModesTest, SyncFromHostScalesByModeAndAutomation)
         {"two's complement, automation on", 3, 1, -10, 10, false, 0.25f, -5},
         {"accelerated, automation off", 4, 0, 0, 100, true, 0.333f, 33},
         {"accelerated, automation on", 4, 1, 20, 30, false, 1.0f, 30},
+        // A host value a hair outside 0..1, or no number at all, counts as the
+        // nearest end, as when a value is sent.
+        {"absolute, 14-bit, a hair above 1", 0, 0, 0, 127, true, 1.00004f, 16383},
+        {"absolute, 7-bit, above 1", 0, 0, 0, 127, false, 1.01f, 127},
+        {"absolute, below 0", 0, 0, 0, 127, false, -0.5f, 0},
+        {"absolute, not a number", 0, 0, 0, 127, false, kNaN, 0},
+        {"accelerated, above 1", 4, 0, 20, 30, false, 1.5f, 30},
+        {"sign and magnitude with automation, not a number", 2, 1, 10, 20, false, kNaN, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,39 +375,6 @@ TEST_F(ValueModesTest, SyncFromHostScalesByModeAndAutomation)
         listener.SyncFromHost(c.position, c.fourteenBit ? &bend : &cc);
         EXPECT_EQ(c.expected, listener.GetCurrentValue());
         EXPECT_TRUE(listener.calls.empty()) << "following the host delivers nothing";
-    }
-}
-
-// A host value a hair outside 0..1, or no number at all, counts as the
-// nearest end of the range, as when a value is sent: the listener's value
-// stays within the message's range.
-TEST_F(ValueModesTest, SyncFromHostTakesValuesOutsideTheRangeAsItsEnds)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
-        const char* name;
-        int mode;
-        BYTE automation;
-        int low, high;
-        bool fourteenBit;
-        float position;
-        int expected;
-    };
-    const Case cases[] = {
-        {"absolute, 14-bit, a hair above 1", 0, 0, 0, 127, true, 1.00004f, 16383},
-        {"absolute, 7-bit, above 1", 0, 0, 0, 127, false, 1.01f, 127},
-        {"absolute, below 0", 0, 0, 0, 127, false, -0.5f, 0},
-        {"absolute, not a number", 0, 0, 0, 127, false, nan, 0},
-        {"accelerated, above 1", 4, 0, 20, 30, false, 1.5f, 30},
-        {"sign and magnitude with automation, not a number", 2, 1, 10, 20, false, nan, 10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestDeviceState().automationEnabled = c.automation;
-        ModeListener listener(c.mode, ModeListener::kIntValue, c.low, c.high);
-        listener.SetCurrentValue(7);
-        listener.SyncFromHost(c.position, c.fourteenBit ? &bend : &cc);
-        EXPECT_EQ(c.expected, listener.GetCurrentValue());
     }
 }
 

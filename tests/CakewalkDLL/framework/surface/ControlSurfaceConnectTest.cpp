@@ -50,22 +50,37 @@ TEST_F(ConnectTest, ConnectsHoldingEveryInterfaceAndDisconnectGivesThemBack)
 }
 
 // A required interface that is missing, fails or answers a positive code
-// ends Connect with the host's own code; the device is not built.
-TEST_F(ConnectTest, RequiredInterfaceNotOfferedEndsConnectWithHostCode)
+// ends Connect with the host's own code; one answered with S_OK and no
+// interface has not been given either, and ends Connect with E_NOINTERFACE.
+// The device is not built.
+TEST_F(ConnectTest, RequiredInterfaceNotGivenEndsConnect)
 {
-    const HRESULT answers[] = {E_NOINTERFACE, E_FAIL, S_FALSE, 7};
+    struct Answer {
+        const char* name;
+        HRESULT query;
+        bool null;
+        HRESULT connect;
+    };
+    const Answer answers[] = {
+        {"E_NOINTERFACE", E_NOINTERFACE, false, E_NOINTERFACE},
+        {"E_FAIL", E_FAIL, false, E_FAIL},
+        {"S_FALSE", S_FALSE, false, S_FALSE},
+        {"7", 7, false, 7},
+        {"S_OK without an interface", S_OK, true, E_NOINTERFACE},
+    };
     for (int i = 0; i < fakehost::IfaceCount; ++i) {
         if (!kRequired[i])
             continue;
-        for (HRESULT answer : answers) {
-            SCOPED_TRACE(std::string(fakehost::IfaceName(static_cast<Iface>(i))) + " answers "
-                         + std::to_string(answer));
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(fakehost::IfaceName(static_cast<Iface>(i))) + " answers " + answer.name);
             fakehost::FakeHost local;
-            local.SetQueryResult(static_cast<Iface>(i), answer);
+            local.SetQueryResult(static_cast<Iface>(i), answer.query);
+            if (answer.null)
+                local.SetAnswersNull(static_cast<Iface>(i));
             TestDeviceState().Reset();
             IControlSurface* cs = nullptr;
             ASSERT_EQ(S_OK, NewSurface(&cs));
-            EXPECT_EQ(answer, cs->Connect(&local, nullptr));
+            EXPECT_EQ(answer.connect, cs->Connect(&local, nullptr));
             EXPECT_FALSE(static_cast<CControlSurface*>(cs)->IsConnected());
             EXPECT_TRUE(DeviceCalls().empty());
             // What was obtained before stays held until Disconnect or the end.
@@ -188,29 +203,6 @@ TEST_F(ConnectTest, ConnectWithoutRegistrationForgetsTheEarlierSurfaceId)
     ASSERT_EQ(S_OK, ConnectToHost());
     ASSERT_EQ(S_OK, impl->NotifyBankChanged());
     EXPECT_EQ(0u, host.CallsNamed("NotifyBankChanged").at(0).args[0]);
-}
-
-// A host that answers the query for a required interface with success and no
-// interface has not given it: Connect fails as for a missing interface.
-TEST_F(ConnectTest, RequiredInterfaceAnsweredWithNullEndsConnect)
-{
-    for (int i = 0; i < fakehost::IfaceCount; ++i) {
-        if (!kRequired[i])
-            continue;
-        const Iface which = static_cast<Iface>(i);
-        SCOPED_TRACE(fakehost::IfaceName(which));
-        fakehost::FakeHost local;
-        local.SetAnswersNull(which);
-        TestDeviceState().Reset();
-        IControlSurface* cs = nullptr;
-        ASSERT_EQ(S_OK, NewSurface(&cs));
-        EXPECT_EQ(E_NOINTERFACE, cs->Connect(&local, nullptr));
-        EXPECT_FALSE(static_cast<CControlSurface*>(cs)->IsConnected());
-        EXPECT_TRUE(DeviceCalls().empty());
-        EXPECT_EQ(S_FALSE, cs->RefreshSurface(1, 0));
-        cs->Release();
-        EXPECT_EQ(0, local.TotalOutstandingRefs());
-    }
 }
 
 // An optional interface answered with success and no interface is simply
