@@ -3,8 +3,8 @@
 // test device; the fixture checks at the end that no host reference leaked.
 #include <gtest/gtest.h>
 
-#include "ControlSurface.h"
 #include "FakeHost.h"
+#include "surface/ControlSurface.h"
 #include "TestDevice.h"
 
 class SurfaceFixture : public ::testing::Test {

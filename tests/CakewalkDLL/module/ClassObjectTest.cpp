@@ -155,6 +155,14 @@ TEST_F(ClassObjectTest, AggregatedSurfaceDelegatesToItsOuterObject)
     surface->Release();
     EXPECT_EQ(1u, outer.refs);
 
+    // The inner object's own IUnknown answers IUnknown with itself and
+    // counts on itself: it is the inner object's identity for the outer one.
+    IUnknown* inner = nullptr;
+    ASSERT_EQ(S_OK, outer.inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&inner)));
+    EXPECT_EQ(outer.inner, inner);
+    EXPECT_EQ(1u, outer.refs) << "the outer object's count is left alone";
+    EXPECT_EQ(1u, inner->Release()) << "the reference was the inner object's own";
+
     EXPECT_EQ(S_FALSE, CakewalkLibrary().canUnloadNow()) << "the inner object keeps the library loaded";
     EXPECT_EQ(0u, outer.inner->Release());
     outer.inner = nullptr;

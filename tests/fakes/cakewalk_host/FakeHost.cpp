@@ -380,6 +380,8 @@ HRESULT FakeHost::QueryInterface(REFIID iid, void** object)
         Record(MakeCall("QueryInterface", {static_cast<uint64_t>(i)}));
         if (FAILED(result))
             return result;
+        if (m_answersNull[i])
+            return S_OK;
         *object = &m_objects[i];
         AddRefIface(static_cast<Iface>(i));
         return result;

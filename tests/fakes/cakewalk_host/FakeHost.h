@@ -9,6 +9,7 @@
 // plug-in declares at the wrong position reaches the wrong slot here and
 // shows up as an unexpected call.
 #include <windows.h>
+#include <unknwn.h>
 
 #include <array>
 #include <atomic>
@@ -68,6 +69,8 @@ public:
     // interface with that code.
     void SetQueryResult(Iface which, HRESULT result) { m_queryResult[which] = result; }
     void SetAbsent(Iface which) { m_queryResult[which] = E_NOINTERFACE; }
+    // A misbehaving host: the query answers S_OK but hands out no interface.
+    void SetAnswersNull(Iface which) { m_answersNull[which] = true; }
 
     // References handed out and not yet given back, per interface.
     LONG OutstandingRefs(Iface which) const { return m_refs[which]; }
@@ -121,6 +124,7 @@ public:
 private:
     std::array<Object, IfaceCount> m_objects;
     std::array<HRESULT, IfaceCount> m_queryResult;
+    std::array<bool, IfaceCount> m_answersNull{};
     std::array<std::atomic<LONG>, IfaceCount> m_refs{};
     std::atomic<LONG> m_ownRefs{1};
     std::vector<Call> m_calls;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "DeviceHooks.h"
+#include "surface/DeviceLayer.h"
 
 namespace {
 std::mutex g_lock;
@@ -109,7 +109,7 @@ HRESULT TestDevice::Save(IStream*, BOOL)
     return TestDeviceState().saveResult;
 }
 
-// ---- The device layer's factory and hooks, as the framework calls them ----
+// ---- The five functions of the device layer (surface/DeviceLayer.h) ----
 
 CSurfaceImp* CreateSurfaceImp(CControlSurface* owner)
 {

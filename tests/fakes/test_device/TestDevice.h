@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SurfaceImp.h"
+#include "surface/SurfaceImp.h"
 
 class TestDevice : public CSurfaceImp {
 public:

@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "Module.h"
-#include "ModuleState.h"
+#include "module/Module.h"
+#include "module/ModuleState.h"
 
 STDAPI DllCanUnloadNow()
 {

@@ -2,7 +2,7 @@
 // object's COM module.
 #include <windows.h>
 
-#include "SurfaceFrameworkApp.h"
+#include "module/SurfaceFrameworkApp.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {

@@ -1,8 +1,8 @@
-#include "SurfaceFrameworkApp.h"
+#include "module/SurfaceFrameworkApp.h"
 
-#include "ClassIds.h"
-#include "Module.h"
-#include "ModuleState.h"
+#include "module/ClassIds.h"
+#include "module/Module.h"
+#include "module/ModuleState.h"
 
 CSurfaceFrameworkApp theApp;
 

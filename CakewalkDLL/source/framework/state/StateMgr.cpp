@@ -1,0 +1,208 @@
+#include "state/StateMgr.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "state/StateShifter.h"
+#include "state/StateStream.h"
+#include "surface/ControlSurface.h"
+#include "timer/Clock.h"
+#include "timer/TimerManager.h"
+
+namespace {
+
+const WORD kTimerPeriodMs = 10;
+
+// Sets a flag for the length of a scope.
+class CScopedFlag {
+public:
+    explicit CScopedFlag(std::atomic<BOOL>& flag) : m_flag(flag) { m_flag.store(TRUE); }
+    ~CScopedFlag() { m_flag.store(FALSE); }
+    CScopedFlag(const CScopedFlag&) = delete;
+    CScopedFlag& operator=(const CScopedFlag&) = delete;
+
+private:
+    std::atomic<BOOL>& m_flag;
+};
+
+}  // namespace
+
+CStateMgr::CStateMgr(CControlSurface* surface) : m_dirtyState(surface, *this), m_pSurface(surface) {}
+
+CStateMgr::~CStateMgr()
+{
+    {
+        CCritSecLock lock(m_lock);
+        m_delayed.clear();
+        m_pending.clear();
+    }
+    // Without the lock: the removal waits for a tick that may be calling
+    // OnTimer, which takes the lock. Whether scheduled or not, the manager is
+    // not called once the removal returns.
+    ScheduleTimer(0);
+}
+
+// ---- Registry ----------------------------------------------------------------
+
+int CStateMgr::RegisterState(CStateShifter* state)
+{
+    if (!state)
+        return 0;
+    const DWORD id = state->GetId();
+    {
+        CCritSecLock lock(m_statesLock);
+        if (!m_states.emplace(id, state).second)
+            return 0;
+    }
+    // The subscription reports the state's value at once: a new state is
+    // persistent, so registering marks the manager changed.
+    m_dirtyState.Subscribe(id);
+    return 1;
+}
+
+int CStateMgr::UnregisterState(CStateShifter* state)
+{
+    if (!state)
+        return 0;
+    const DWORD id = state->GetId();
+    {
+        CCritSecLock lock(m_statesLock);
+        auto found = m_states.find(id);
+        // A state whose id was taken by another never got an entry: the
+        // entry belongs to the other state and stays.
+        if (found == m_states.end() || found->second != state)
+            return 0;
+        m_states.erase(found);
+    }
+    m_dirtyState.Unsubscribe(id);
+    return 1;
+}
+
+CStateShifter* CStateMgr::FindState(DWORD id) const
+{
+    CCritSecLock lock(m_statesLock);
+    auto found = m_states.find(id);
+    return found == m_states.end() ? nullptr : found->second;
+}
+
+HRESULT CStateMgr::CDirtyState::OnStateChange(DWORD id, int /*value*/)
+{
+    CStateShifter* state = m_owner.FindState(id);
+    if (!state)
+        return E_UNEXPECTED;
+    if (state->IsPersistent())
+        m_owner.m_changed.store(TRUE);
+    return S_OK;
+}
+
+// ---- Queued changes ------------------------------------------------------------
+
+void CStateMgr::SetState(DWORD id, int value)
+{
+    CCritSecLock lock(m_lock);
+    m_pending[id] = value;
+}
+
+void CStateMgr::FlushStates()
+{
+    bool first = true;
+    DWORD lastId = 0;
+    for (;;) {
+        DWORD id;
+        int value;
+        {
+            CCritSecLock lock(m_lock);
+            auto next = first ? m_pending.begin() : m_pending.upper_bound(lastId);
+            if (next == m_pending.end())
+                return;
+            id = next->first;
+            value = next->second;
+            m_pending.erase(next);
+        }
+        first = false;
+        lastId = id;
+        // Not under the lock: SetValue takes the state's lock and calls
+        // listeners that record further changes.
+        if (CStateShifter* state = FindState(id))
+            state->SetValue(value);
+    }
+}
+
+void CStateMgr::SetStateDelayed(DWORD id, int value, DWORD delayMs, BOOL replaceHead)
+{
+    CCritSecLock lock(m_lock);
+    const DWORD now = CClock::TimeGetTime();
+    if (!m_delayed.empty() && replaceHead && m_delayed.front().id == id) {
+        DelayedStateChange head = m_delayed.front();
+        m_delayed.erase(m_delayed.begin());
+        head.value = value;
+        head.due = now + delayMs;
+        InsertDelayed(head);
+        return;
+    }
+    const bool wasEmpty = m_delayed.empty();
+    InsertDelayed(DelayedStateChange{now + delayMs, id, value});
+    if (wasEmpty)
+        ScheduleTimer(kTimerPeriodMs);
+}
+
+void CStateMgr::OnTimer()
+{
+    CCritSecLock lock(m_lock);
+    while (!m_delayed.empty() && CClock::IsDue(m_delayed.front().due, CClock::TimeGetTime())) {
+        SetState(m_delayed.front().id, m_delayed.front().value);
+        m_delayed.erase(m_delayed.begin());
+    }
+    if (m_delayed.empty())
+        ScheduleTimer(0);
+}
+
+void CStateMgr::InsertDelayed(const DelayedStateChange& change)
+{
+    auto position = std::upper_bound(
+        m_delayed.begin(), m_delayed.end(), change,
+        [](const DelayedStateChange& a, const DelayedStateChange& b) { return CClock::IsEarlier(a.due, b.due); });
+    m_delayed.insert(position, change);
+}
+
+void CStateMgr::ScheduleTimer(WORD milliseconds)
+{
+    if (CTimerManager* timer = m_pSurface ? m_pSurface->GetTimerManager() : nullptr)
+        timer->ScheduleClient(this, milliseconds);
+}
+
+// ---- The state stream ------------------------------------------------------------
+
+HRESULT CStateMgr::SaveStates(IStream* stream, BOOL clearChanged, const GUID* classId)
+{
+    if (!stream || !classId)
+        return E_POINTER;
+    // Every registered state in ascending id order. Values are read outside
+    // the registry lock: a state's lock comes first.
+    std::vector<std::pair<DWORD, CStateShifter*>> states;
+    {
+        CCritSecLock lock(m_statesLock);
+        states.assign(m_states.begin(), m_states.end());
+    }
+    std::vector<CStateStream::Pair> pairs;
+    pairs.reserve(states.size());
+    for (const auto& entry : states)
+        pairs.emplace_back(entry.first, entry.second->GetValue());
+
+    const HRESULT hr = CStateStream::Write(stream, classId, pairs);
+    if (hr == S_OK && clearChanged)
+        m_changed.store(FALSE);
+    return hr;
+}
+
+HRESULT CStateMgr::LoadStates(IStream* stream, const GUID* classId)
+{
+    CScopedFlag loading(m_loading);
+    // Pairs for ids without a state, and for states that are not persistent,
+    // are read and skipped.
+    return CStateStream::Read(stream, classId, [this](DWORD id, int value) {
+        CStateShifter* state = FindState(id);
+        if (state && state->IsPersistent())
+            state->SetValue(value);
+    });
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The registry of a surface's numbered states by id. It decides when
+// requested changes take effect (recorded by SetState, applied together in
+// ascending id order by FlushStates, or recorded later by the timer), keeps
+// the changed flag behind IsDirty, and writes and reads the state stream.
+#include <windows.h>
+#include <objidl.h>
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+#include "common/CritSec.h"
+#include "state/MultiStateListener.h"
+#include "timer/TimerClient.h"
+
+class CControlSurface;
+class CStateShifter;
+
+class CStateMgr : public CTimerClient {
+public:
+    explicit CStateMgr(CControlSurface* surface);
+    ~CStateMgr() override;
+    CStateMgr(const CStateMgr&) = delete;
+    CStateMgr& operator=(const CStateMgr&) = delete;
+
+    // 1 when registered, 0 when the id is already taken (the earlier state
+    // stays registered).
+    int RegisterState(CStateShifter* state);
+    // 1 when the id maps to this very state (the entry is removed), else 0.
+    int UnregisterState(CStateShifter* state);
+    CStateShifter* FindState(DWORD id) const;
+
+    // Records a change; a second request for the id before the next flush
+    // replaces the value.
+    void SetState(DWORD id, int value);
+    // Applies and forgets the recorded changes, lowest id first. Changes
+    // recorded meanwhile for a higher id than the last applied join this
+    // flush; the others wait for the next.
+    void FlushStates();
+    // Records the change when delayMs have passed. With replaceHead, a
+    // request for the id of the change due next moves that change instead.
+    void SetStateDelayed(DWORD id, int value, DWORD delayMs, BOOL replaceHead);
+    void OnTimer() override;
+
+    // False once a persistent state was told a value since the last save
+    // that cleared the flag.
+    bool IsUnchanged() const { return !m_changed.load(); }
+    // Set while LoadStates runs.
+    BOOL IsLoading() const { return m_loading.load(); }
+
+    // Writes every registered state to the state stream (state/StateStream.h)
+    // and, when asked and the save succeeded, clears the changed flag.
+    HRESULT SaveStates(IStream* stream, BOOL clearChanged, const GUID* classId);
+    // Reads the state stream, applying the value of every registered
+    // persistent state through its SetValue as it is read: a stream that
+    // fails part way keeps the pairs applied before the failure.
+    HRESULT LoadStates(IStream* stream, const GUID* classId);
+
+    CControlSurface* GetSurface() const { return m_pSurface; }
+
+private:
+    // Subscribes to every registered state and sets the changed flag when a
+    // persistent one is told a value.
+    class CDirtyState : public CMultiStateListener {
+    public:
+        CDirtyState(CControlSurface* surface, CStateMgr& owner) : CMultiStateListener(surface), m_owner(owner) {}
+        HRESULT OnStateChange(DWORD id, int value) override;
+
+    private:
+        CStateMgr& m_owner;
+    };
+
+    struct DelayedStateChange {
+        DWORD due;  // multimedia clock, ms
+        DWORD id;
+        int value;
+    };
+
+    void InsertDelayed(const DelayedStateChange& change);
+    void ScheduleTimer(WORD milliseconds);
+
+    std::map<DWORD, CStateShifter*> m_states;
+    std::atomic<BOOL> m_changed{FALSE};
+    CDirtyState m_dirtyState;
+    std::map<DWORD, int> m_pending;
+    // Ordered by due time, earliest first; equal due times in request order.
+    std::vector<DelayedStateChange> m_delayed;
+    // Guards pending and delayed. Never held while a state is set. Lock
+    // order: docs/architecture.md.
+    CCritSec m_lock;
+    // Guards the registry for the moment of a lookup or an update only, so
+    // that it can be taken under any state's lock.
+    mutable CCritSec m_statesLock;
+    std::atomic<BOOL> m_loading{FALSE};
+    CControlSurface* m_pSurface;
+};
