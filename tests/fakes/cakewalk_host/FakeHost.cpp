@@ -242,6 +242,13 @@ HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
     if (time)
         call.bytes.assign(time, time + 16);  // the format the caller set
     host.Record(call);
+    DWORD delay;
+    {
+        std::lock_guard<std::mutex> guard(host.lock);
+        delay = host.getTimeMarkDelayMs;
+    }
+    if (delay)
+        Sleep(delay);
     std::lock_guard<std::mutex> guard(host.lock);
     if (!time)
         return E_POINTER;

@@ -111,6 +111,9 @@ public:
     std::map<DWORD, HRESULT> getTransportFlagResults;  // by flag; S_OK for a flag not listed
     HRESULT setTimeMarkResult = S_OK;
     HRESULT getTimeMarkResult = S_OK;
+    // How long GetTimeMark takes, so that a caller's step of the time stays
+    // under way for a while.
+    DWORD getTimeMarkDelayMs = 0;
 
     // Used by the slot functions.
     void Record(Call call);
