@@ -147,8 +147,8 @@ void CTransport::UnbindAll()
         }
     }
     LeaveUnused(bound);
-    // Last, so that input arriving meanwhile cannot schedule the transport
-    // again once it is unscheduled.
+    // The winds go last: RemoveRepeats unschedules the transport once it has
+    // left every message, so that no input can schedule it again.
     RemoveRepeats();
 }
 
