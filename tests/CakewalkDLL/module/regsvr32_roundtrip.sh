@@ -4,6 +4,13 @@
 # checks the control surface's keys, then unregisters it and checks that they
 # are gone. Wine's output goes to a file: its helper processes must not keep
 # ctest's pipe open.
+#
+# Under load, Wine now and then fails to start a program: the wine command
+# exits non-zero and the program prints nothing at all. Every program run
+# here answers with output of its own (regsvr32 runs without /s for that, and
+# reports on the console, not in a window), so a run without any of it is
+# started once more, as scripts/wine-run.sh does for the test programs: only
+# the program's own answer decides the test.
 set -u
 dll=$1
 clsid='{6BFB97D9-F82B-45F0-95DF-8E853AE1B90C}'
@@ -16,25 +23,46 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 fail() { echo "FAIL: $*"; tr -d '\r' <"$log"; exit 1; }
 
-wine_quiet() { wine "$@" >>"$log" 2>&1 </dev/null; }
-# The value lines of one key, CR removed.
-query() { : >"$log"; wine reg query "$1" >"$log" 2>&1 </dev/null; local rc=$?; tr -d '\r' <"$log"; return $rc; }
+# run <what the program's own output matches> <program> <args...>
+# Runs the program under Wine with its output in $log; returns its exit code.
+run() {
+  local own=$1 attempt rc
+  shift
+  for attempt in 1 2; do
+    : >"$log"
+    wine "$@" >"$log" 2>&1 </dev/null
+    rc=$?
+    grep -q -- "$own" "$log" && return $rc
+    echo "$1 did not start (exit code $rc, no output of its own)" >&2
+  done
+  return $rc
+}
 
-windll=$(winepath -w "$dll" 2>/dev/null </dev/null | tr -d '\r') || fail "winepath"
+regsvr32() { run '^regsvr32: ' regsvr32 "$@"; }
+# reg answers every query: the key's lines, or a line "reg: " saying why
+# there are none.
+query() { run '^\(HKEY_\|reg: \)' reg query "$1"; }
+# present <key>: its lines, CR removed, on standard output.
+present() { query "$1" && grep -q '^HKEY_' "$log" && tr -d '\r' <"$log"; }
+# absent <key>: reg answered that there is no such key.
+absent() { ! query "$1" && grep -q '^reg: ' "$log"; }
+
+run '^[A-Za-z]:' winepath -w "$dll" || fail "winepath returned $?"
+windll=$(tr -d '\r' <"$log")
 [ -n "$windll" ] || fail "no Windows path for $dll"
 
-wine_quiet regsvr32 /s "$windll" || fail "regsvr32 /s returned $?"
-out=$(query "HKCR\\CakewalkControlSurfaces\\$clsid") || fail "CakewalkControlSurfaces entry missing"
+regsvr32 "$windll" || fail "regsvr32 returned $?"
+out=$(present "HKCR\\CakewalkControlSurfaces\\$clsid") || fail "CakewalkControlSurfaces entry missing"
 grep -q 'Description.*REG_SZ.*Tonevale Glidedeck' <<<"$out" || fail "Description: $out"
-out=$(query "HKCR\\CLSID\\$clsid\\InprocServer32") || fail "InprocServer32 missing"
+out=$(present "HKCR\\CLSID\\$clsid\\InprocServer32") || fail "InprocServer32 missing"
 grep -qiF "$windll" <<<"$out" || fail "InprocServer32 does not name $windll: $out"
 grep -q 'ThreadingModel.*REG_SZ.*both' <<<"$out" || fail "ThreadingModel: $out"
-query "HKCR\\TypeLib\\$libid\\1.0" >/dev/null || fail "type library not registered"
+present "HKCR\\TypeLib\\$libid\\1.0" >/dev/null || fail "type library not registered"
 
-wine_quiet regsvr32 /s /u "$windll" || fail "regsvr32 /u returned $?"
-query "HKCR\\CakewalkControlSurfaces\\$clsid" >/dev/null && fail "surface entry left after unregistering"
-query "HKCR\\CLSID\\$clsid" >/dev/null && fail "class key left after unregistering"
-query "HKCR\\Glidedeck.ControlSurface.1" >/dev/null && fail "ProgID left after unregistering"
-query "HKCR\\TypeLib\\$libid" >/dev/null && fail "type library left after unregistering"
+regsvr32 /u "$windll" || fail "regsvr32 /u returned $?"
+absent "HKCR\\CakewalkControlSurfaces\\$clsid" || fail "surface entry left after unregistering"
+absent "HKCR\\CLSID\\$clsid" || fail "class key left after unregistering"
+absent "HKCR\\Glidedeck.ControlSurface.1" || fail "ProgID left after unregistering"
+absent "HKCR\\TypeLib\\$libid" || fail "type library left after unregistering"
 echo "regsvr32 registered and unregistered $windll"
 exit 0
