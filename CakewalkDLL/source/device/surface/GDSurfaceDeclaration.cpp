@@ -10,16 +10,13 @@
 #include "state/StateShifter.h"
 #include "surface/ControlSurface.h"
 #include "surface/CurrentDeviceSurface.h"
-#include "surface/DeviceStates.h"
+#include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
 #include "transport/Transport.h"
 
 namespace {
 
 namespace Zone = Glidedeck::Zone;
-
-// The host's capability that makes the meter query and meter mode available.
-const DWORD kMeterCapability = 3;
 
 // Winds of Rewind and Forward: one bar at the press, the next after 40 ticks
 // of 10 ms, then one every 8 ticks while held.
@@ -190,7 +187,7 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
             return E_OUTOFMEMORY;
         SetRange(*setting, 0, kSettingMax, false);
     }
-    m_settings[kLinkWai - kFirstSetting]->SetValue(1);
+    m_settings[kWaiLink - kFirstSetting]->SetValue(1);
 
     if (FAILED(Create(m_container, m_pSurface, kContainer, kTracksContainer)))
         return E_OUTOFMEMORY;
@@ -237,7 +234,7 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     SetRange(*m_encoderMode, 0, 1, true);
 
     ConfigureController(m_parameterChoiceMsg, Glidedeck::kParameterChoiceController);
-    if (FAILED(Create(m_parameterChoice, m_pSurface, kParameterChoice, 0)))
+    if (FAILED(Create(m_parameterChoice, m_pSurface, kParamChoice, 0)))
         return E_OUTOFMEMORY;
     AddTransition(*m_parameterChoice, m_parameterChoiceMsg, Glidedeck::kParameterChoiceToggle, +1, false);
     SetRange(*m_parameterChoice, 0, 1, true);
@@ -260,10 +257,9 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     if (FAILED(hr))
         return hr;
 
-    if (FAILED(Create(m_fineTweak, m_pSurface, kFineTweak, 0)))
+    if (FAILED(Create(m_fineTweak, m_pSurface, kFineTweakDisplay, 0)))
         return E_OUTOFMEMORY;
     m_fineTweak->SetPersistent(FALSE);
-    const int kFineTweakShown = 2;
     AddTransition(*m_fineTweak, m_zone8Msg, Shift::kFineTweak, kFineTweakShown, true, zoneShiftHeld);
     AddTransition(*m_fineTweak, m_zone8Msg, Shift::kFineTweakReleased, 0, true);
 

@@ -9,7 +9,7 @@
 #include "surface/ButtonTables.h"
 #include "surface/ControlSurface.h"
 #include "surface/DeviceCommands.h"
-#include "surface/DeviceStates.h"
+#include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
 
 namespace {

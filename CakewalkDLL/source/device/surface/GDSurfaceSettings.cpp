@@ -5,7 +5,7 @@
 #include "state/StateShifter.h"
 #include "surface/ButtonState.h"
 #include "surface/ButtonTables.h"
-#include "surface/DeviceStates.h"
+#include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
 
 namespace {
@@ -57,7 +57,7 @@ void CGDSurface::UpdateUserField(int update)
     LedStates()[field.ledRow].key = command;
 }
 
-void CGDSurface::MarkMappingsSet() { SetSettingState(DeviceState::kMappingsSet, 1); }
+void CGDSurface::MarkMappingsSet() { SetSettingState(DeviceState::kUserMappingsStored, 1); }
 
 void CGDSurface::SetUserCommand(DWORD commandId)
 {
@@ -89,16 +89,16 @@ void CGDSurface::SetShiftTrnsCommand(DWORD commandId)
     UpdateShiftTrnsButton();
 }
 
-DWORD CGDSurface::AreMappingsSet() { return static_cast<DWORD>(StateValue(DeviceState::kMappingsSet)); }
+DWORD CGDSurface::AreMappingsSet() { return static_cast<DWORD>(StateValue(DeviceState::kUserMappingsStored)); }
 DWORD CGDSurface::GetUserCommand() { return static_cast<DWORD>(StateValue(DeviceState::kUserCommand)); }
 DWORD CGDSurface::GetProjCommand() { return static_cast<DWORD>(StateValue(DeviceState::kProjCommand)); }
 DWORD CGDSurface::GetShiftMixCommand() { return static_cast<DWORD>(StateValue(DeviceState::kShiftMixCommand)); }
 DWORD CGDSurface::GetShiftProjCommand() { return static_cast<DWORD>(StateValue(DeviceState::kShiftProjCommand)); }
 DWORD CGDSurface::GetShiftTrnsCommand() { return static_cast<DWORD>(StateValue(DeviceState::kShiftTrnsCommand)); }
 
-void CGDSurface::SetLinkWai(BYTE link) { SetSettingState(DeviceState::kLinkWai, link); }
+void CGDSurface::SetLinkWai(BYTE link) { SetSettingState(DeviceState::kWaiLink, link); }
 
-bool CGDSurface::IsLinkWai() { return StateValue(DeviceState::kLinkWai) != 0; }
+bool CGDSurface::IsLinkWai() { return StateValue(DeviceState::kWaiLink) != 0; }
 
 BYTE CGDSurface::IsAutomationEnabled() { return ButtonState().automationEnabled ? 1 : 0; }
 
