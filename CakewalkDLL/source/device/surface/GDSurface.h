@@ -101,6 +101,8 @@ private:
     void SetSettingState(DWORD id, DWORD value);
     // Copies one stored setting into its button field and LED-state row.
     void UpdateUserField(int update);
+    // Stores a user command in its setting, then copies it.
+    void StoreUserCommand(int update, DWORD commandId);
     // Moves the selected index of stripType by step among count strips and
     // returns it; an empty container selects 0.
     DWORD StepSelectedIndex(DWORD stripType, int step, DWORD count);

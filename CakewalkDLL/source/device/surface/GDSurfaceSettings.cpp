@@ -59,35 +59,17 @@ void CGDSurface::UpdateUserField(int update)
 
 void CGDSurface::MarkMappingsSet() { SetSettingState(DeviceState::kUserMappingsStored, 1); }
 
-void CGDSurface::SetUserCommand(DWORD commandId)
+void CGDSurface::StoreUserCommand(int update, DWORD commandId)
 {
-    SetSettingState(DeviceState::kUserCommand, commandId);
-    UpdateUserButton();
+    SetSettingState(kUserButtonFields[update].setting, commandId);
+    UpdateUserField(update);
 }
 
-void CGDSurface::SetProjCommand(DWORD commandId)
-{
-    SetSettingState(DeviceState::kProjCommand, commandId);
-    UpdateProjButton();
-}
-
-void CGDSurface::SetShiftMixCommand(DWORD commandId)
-{
-    SetSettingState(DeviceState::kShiftMixCommand, commandId);
-    UpdateShiftMixButton();
-}
-
-void CGDSurface::SetShiftProjCommand(DWORD commandId)
-{
-    SetSettingState(DeviceState::kShiftProjCommand, commandId);
-    UpdateShiftProjButton();
-}
-
-void CGDSurface::SetShiftTrnsCommand(DWORD commandId)
-{
-    SetSettingState(DeviceState::kShiftTrnsCommand, commandId);
-    UpdateShiftTrnsButton();
-}
+void CGDSurface::SetUserCommand(DWORD commandId) { StoreUserCommand(kUser, commandId); }
+void CGDSurface::SetProjCommand(DWORD commandId) { StoreUserCommand(kProj, commandId); }
+void CGDSurface::SetShiftMixCommand(DWORD commandId) { StoreUserCommand(kShiftMix, commandId); }
+void CGDSurface::SetShiftProjCommand(DWORD commandId) { StoreUserCommand(kShiftProj, commandId); }
+void CGDSurface::SetShiftTrnsCommand(DWORD commandId) { StoreUserCommand(kShiftTrns, commandId); }
 
 DWORD CGDSurface::AreMappingsSet() { return static_cast<DWORD>(StateValue(DeviceState::kUserMappingsStored)); }
 DWORD CGDSurface::GetUserCommand() { return static_cast<DWORD>(StateValue(DeviceState::kUserCommand)); }
