@@ -58,6 +58,12 @@ inline void RestartProcessState()
     FindButtonRow(13)->shiftCommand = 0;
 }
 
+// Creates a surface as the host's class factory does.
+inline HRESULT NewSurface(IControlSurface** out)
+{
+    return com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(out));
+}
+
 class DeviceSurfaceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,11 +84,6 @@ protected:
         surface = nullptr;
         EXPECT_EQ(0, host.TotalOutstandingRefs()) << "a host reference was not given back";
         EXPECT_TRUE(host.UnexpectedSlots().empty()) << "a host slot the host does not define was called";
-    }
-
-    static HRESULT NewSurface(IControlSurface** out)
-    {
-        return com::CreateInstance<CControlSurface>(nullptr, IID_IControlSurface, reinterpret_cast<void**>(out));
     }
 
     HRESULT Connect() { return surface->Connect(&host, reinterpret_cast<HWND>(0x1234)); }

@@ -155,3 +155,33 @@ TEST_F(SurfaceSelectionTest, HeldLeftRepeatsToo)
     EXPECT_EQ(0u, SelectedTrack()) << "at the press and at 650 ms";
     Release(kLeft);
 }
+
+TEST(SurfaceSelectionRealClockTest, HeldRightRepeatsOnTheSystemTickCount)
+{
+    // No manual clock: the repeat reads the system's tick count.
+    RestartProcessState();
+    fakehost::FakeHost host;
+    host.AddStrips(0, 20);
+    host.paramValues[{0, 0, 18, 0}] = 0.0f;
+    IControlSurface* surface = nullptr;
+    ASSERT_EQ(S_OK, NewSurface(&surface));
+    ASSERT_EQ(S_OK, surface->Connect(&host, reinterpret_cast<HWND>(0x1234)));
+    const DWORD start = GetTickCount();
+    surface->MidiInShortMsg(Button(kRight, 1));
+    // Refreshing until the press and two repeats moved the selection, or
+    // ten seconds passed.
+    const DWORD kGiveUpMs = 10000;
+    DWORD elapsed = 0;
+    while (ButtonState().selectedTrack < 3 && elapsed < kGiveUpMs) {
+        Sleep(20);
+        surface->RefreshSurface(1, 0);
+        elapsed = GetTickCount() - start;
+    }
+    surface->MidiInShortMsg(Button(kRight, 0));
+    EXPECT_EQ(3u, ButtonState().selectedTrack.load());
+    // Read on the same clock as the repeat: the press came after start.
+    EXPECT_GT(elapsed, 700u) << "not before the first delay and one period";
+    surface->Disconnect();
+    surface->Release();
+    EXPECT_EQ(0, host.TotalOutstandingRefs());
+}
