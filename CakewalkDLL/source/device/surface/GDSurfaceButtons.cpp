@@ -218,16 +218,20 @@ bool CGDSurface::CanClearLed(DWORD key)
 
 HRESULT CGDSurface::ToggleAutomation(DWORD command, DWORD value, BYTE led)
 {
-    HRESULT hr = UpdateLed(command, value, led);
-    if (FAILED(hr) || value != kPressed)
+    const HRESULT hr = UpdateLed(command, value, led);
+    if (value != kPressed)
         return hr;
     const LedRow* row = FindLedRow(command);
     const BOOL on = row && row->state != 0;
     DeviceButtonState& state = ButtonState();
+    // The flag follows its row, whether the LED could be shown or not: no
+    // refresh would bring them together again.
     if (command == P::kOff) {
         state.automationEnabled = !on;
-        return S_OK;
+        return hr;
     }
+    if (FAILED(hr))
+        return hr;
     const DWORD stripType = state.selectedStripType;
     const DWORD strip = state.SelectedIndex(stripType);
     if (command == P::kWrite) {

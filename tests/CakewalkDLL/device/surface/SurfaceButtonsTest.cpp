@@ -265,6 +265,13 @@ TEST_F(SurfaceButtonsTest, AutomationButtonsReachOnlyTheInterfacesTheyNeed)
     Tap(9);
     EXPECT_EQ(0u, host.CallsNamed("SetWriteEnable")[1].args[4]) << "Write toggled off";
 
+    // Disconnected, no host interface is held at all: Off still toggles.
+    surface->Disconnect();
+    Tap(23);
+    EXPECT_EQ(0, IsAutomationEnabled());
+    Tap(23);
+    EXPECT_EQ(1, IsAutomationEnabled());
+
     // With the extension, Read sets the read enable.
     host.SetQueryResult(fakehost::MixerExt, S_OK);
     surface->Disconnect();
