@@ -63,10 +63,14 @@ private:
     };
     static constexpr DWORD kNoMeterStrip = 0xFFFFFFFF;
     static constexpr DWORD kNoMeterStripType = 0x7FFFFFFF;
+    // The state group of the container and selection states the strip reads.
+    static constexpr WORD kStateGroup = 0;
 
     void ConfigureMessages();
     HRESULT CreateParams();
     void ConfigureNameMsg();
+    // The name again, even when unchanged.
+    void ShowName();
 
     void RebindFader();
     void RebindMute();
@@ -82,8 +86,9 @@ private:
     // 1 on even host strip numbers, 2 on odd ones: the parameter refreshes on
     // every other host refresh.
     void SetDividerByParity(CBaseMixParam* param);
-    // The insert parameter that insert mode shows for this strip, on the
-    // selected strip: S_OK when the host has it.
+    // The insert parameter that insert mode gives this strip: on the
+    // selected strip, the selected insert's parameter at the first one shown
+    // plus the strip's index.
     struct InsertParam {
         DWORD stripType;
         DWORD stripNumber;
@@ -91,6 +96,7 @@ private:
         WORD param;
     };
     InsertParam SelectedInsertParam();
+    // S_OK when the host has the insert parameter.
     HRESULT CheckInsertParam(const InsertParam& insertParam);
     HRESULT GetInsertParamName(char* buffer, DWORD* length);
     int State(DWORD stateId) const { return GetStateValue(stateId); }
