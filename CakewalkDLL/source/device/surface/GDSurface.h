@@ -17,7 +17,9 @@
 #include <memory>
 
 #include "HostInterfaces.h"
+#include "bank/MixStripBank.h"
 #include "midi/MidiMsg.h"
+#include "strip/GDStrip.h"
 #include "surface/SurfaceImp.h"
 
 class CControlSurface;
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<CStateShifter> m_recReadyFunction;                // 13
     std::unique_ptr<CStateShifter> m_zoneSwitchFunction;              // 14
     std::array<std::unique_ptr<CStateShifter>, 7> m_settings;         // 1000 to 1006
+    std::unique_ptr<CMixStripBank<CGDStrip>> m_stripBank;
 
     bool m_declared = false;
     bool m_transportConditionAdded = false;

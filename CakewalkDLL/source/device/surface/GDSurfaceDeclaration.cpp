@@ -166,7 +166,14 @@ HRESULT CGDSurface::Declare(bool meterCapability)
     HRESULT hr = DeclareStates(meterCapability);
     if (FAILED(hr))
         return hr;
-    // The strip bank with its strip follows the offset states here.
+    // One strip, showing the current container from its bank offset.
+    const int kStripCount = 1;
+    const WORD kStripGroup = 0;
+    if (FAILED(Create(m_stripBank, kStripCount, m_pSurface, kStripGroup)))
+        return E_OUTOFMEMORY;
+    hr = m_stripBank->Init(CMixStripBank<CGDStrip>::kFollowAll);
+    if (FAILED(hr))
+        return hr;
     BindTransport();
     ConfigureDisplayLine(m_displayLineMsg);
     return S_OK;
@@ -379,6 +386,7 @@ void CGDSurface::Teardown()
     // The transport's bindings go first: they listen to the messages.
     if (CTransport* transport = m_pSurface ? m_pSurface->GetTransport() : nullptr)
         transport->UnbindAll();
+    m_stripBank.reset();
     for (auto* shifter : {&m_trackOffset, &m_mainsOffset, &m_busOffset, &m_insertParamOffset, &m_selectedTrack,
                           &m_selectedMains, &m_selectedBus, &m_selectedInsert})
         shifter->reset();

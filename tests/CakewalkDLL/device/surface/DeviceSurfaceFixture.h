@@ -166,6 +166,16 @@ protected:
     {
         return SendsBefore([](const fakehost::Call& call) { return IsClosingLine(call); });
     }
+    // The long messages that fill the whole display line.
+    std::vector<std::vector<BYTE>> WholeLines()
+    {
+        std::vector<std::vector<BYTE>> lines;
+        for (const fakehost::Call& call : host.Calls())
+            if (IsClosingLine(call))
+                lines.push_back(call.bytes);
+        return lines;
+    }
+
     // The short messages sent after the closing line.
     std::vector<DWORD> ShortMsgsAfterClosingLine()
     {

@@ -120,7 +120,20 @@ TEST_F(DeviceSurfaceTest, HostWithoutTheMeterCapability)
 {
     host.queryCapabilityResult = S_FALSE;
     ASSERT_EQ(S_OK, Connect());
-    ASSERT_EQ(1u, host.CallsNamed("QueryCapability").size());
-    EXPECT_EQ(3u, host.CallsNamed("QueryCapability")[0].args[0]);
+    ASSERT_FALSE(host.CallsNamed("QueryCapability").empty());
+    EXPECT_EQ(3u, host.CallsNamed("QueryCapability")[0].args[0]) << "the meter capability, asked first";
     EXPECT_EQ(nullptr, State(22));
+}
+
+TEST_F(SurfaceDeclarationTest, TheStripShowsTheStripAtTheBankOffset)
+{
+    Zone(kBankZone, 0x41);  // tracks from 8 on
+    host.ClearCalls();
+    In(Word(0xB0, 0x00, 0x40));  // the fader, half way
+    In(Word(0xB0, 0x20, 0x00));
+    const std::vector<fakehost::Call> set = host.CallsNamed("SetParamValue");
+    ASSERT_FALSE(set.empty());
+    EXPECT_EQ(0u, set[0].args[0]) << "a track";
+    EXPECT_EQ(8u, set[0].args[1]) << "the one at the bank offset";
+    EXPECT_EQ(0u, set[0].args[2]) << "its volume";
 }

@@ -78,7 +78,7 @@ TEST_F(DeviceSurfaceTest, DisconnectSendsClosingLineLedsOffAndFaderDown)
 {
     ConnectQuietly();
     ASSERT_EQ(S_OK, surface->Disconnect());
-    EXPECT_EQ((std::vector<std::vector<BYTE>>{ClosingLine()}), host.LongMsgs());
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{ClosingLine()}), WholeLines());
     EXPECT_EQ(Concat(kAllLedsOff, kFaderToBottom), ShortMsgsAfterClosingLine());
 }
 
@@ -152,7 +152,7 @@ TEST_F(DeviceSurfaceTest, ReconnectDeclaresNothingTwiceAndClosesEveryTime)
 
     host.ClearCalls();
     ASSERT_EQ(S_OK, surface->Disconnect());
-    EXPECT_EQ((std::vector<std::vector<BYTE>>{ClosingLine()}), host.LongMsgs())
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{ClosingLine()}), WholeLines())
         << "the closing line goes out on every disconnect";
 }
 

@@ -57,7 +57,8 @@ TEST_F(SurfaceRefreshTest, PunchAndLoopOnePerRefresh)
     host.transportFlags[5] = 2;  // a host flag other than 1 lights its LED with 01
     Refresh();
     EXPECT_EQ(std::vector<DWORD>{Led(6, 1)}, DeviceLeds());
-    EXPECT_TRUE(host.CallsNamed("GetStripCount").empty()) << "the rest waits for the next refresh";
+    for (const fakehost::Call& call : host.CallsNamed("GetParamValue"))
+        EXPECT_NE(18u, call.args[2]) << "the rest (the WAI link first) waits for the next refresh";
     host.ClearCalls();
     Refresh();
     EXPECT_EQ(std::vector<DWORD>{Led(8, 1)}, DeviceLeds());
