@@ -1,14 +1,33 @@
-// The device layer's five functions for the framework (surface/DeviceLayer.h).
-// No device surface is built yet, so the factory answers null and the hooks
-// have nothing to reach.
+// The device layer's five functions for the framework (surface/DeviceLayer.h):
+// the factory of the Glidedeck's device surface, and the hooks, which reach
+// the current device surface for the length of one call.
 #include "surface/DeviceLayer.h"
 
-CSurfaceImp* CreateSurfaceImp(CControlSurface*) { return nullptr; }
+#include <new>
 
-HRESULT OnRefreshSurface(DWORD) { return S_FALSE; }
+#include "surface/CurrentDeviceSurface.h"
+#include "surface/GDSurface.h"
 
-HRESULT SetTransportLedState(DWORD) { return S_FALSE; }
+CSurfaceImp* CreateSurfaceImp(CControlSurface* owner) { return new (std::nothrow) CGDSurface(owner); }
 
-BYTE IsAutomationEnabled() { return 0; }
+HRESULT OnRefreshSurface(DWORD /*refreshFlags*/)
+{
+    CDeviceSurfaceLease surface;
+    return surface ? surface->OnRefreshSurface() : S_FALSE;
+}
 
-void RefreshSettings() {}
+HRESULT SetTransportLedState(DWORD status)
+{
+    CDeviceSurfaceLease surface;
+    return surface ? surface->SetTransportLedState(status) : S_FALSE;
+}
+
+BYTE IsAutomationEnabled() { return CGDSurface::IsAutomationEnabled(); }
+
+void RefreshSettings()
+{
+    // The open property page is refreshed here, before the buttons.
+    CDeviceSurfaceLease surface;
+    if (surface)
+        surface->UpdateUserButtons();
+}

@@ -181,6 +181,10 @@ HRESULT CControlSurface::Connect(IUnknown* pUnknown, HWND hwndApp)
 
     if (m_pSurfaceImp) {
         const HRESULT built = m_pSurfaceImp->Build();
+        // Settings the host loaded before the device declared its states
+        // take effect now, and reach the device as a load's would.
+        if (built == S_OK && m_pStateMgr && m_pStateMgr->ApplyKeptLoadedStates())
+            RefreshSettings();
         m_pSurfaceImp->OnConnect();
         if (built != S_OK) {
             Disconnect();
