@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Batches.h"
@@ -23,6 +24,7 @@
 #include "FakeHost.h"
 #include "host/HostNotifyListener.h"
 #include "surface/ControlSurface.h"
+#include "VirtualCallProbe.h"
 
 namespace {
 
@@ -134,27 +136,13 @@ Figure TimeLoop(int batches, long long operations, Operation operation)
 
 // ---- The floor ---------------------------------------------------------------
 
-class Probe {
-public:
-    virtual ~Probe() = default;
-    virtual void Touch() = 0;
-};
-
-class CountingProbe final : public Probe {
-public:
-    void Touch() override { ++touched; }
-    long long touched = 0;
-};
-
 void MeasureVirtualCall(const Options& options, const BatchSizes& sizes)
 {
-    CountingProbe counting;
-    // Read through a volatile pointer, so the call cannot be resolved at compile time.
-    Probe* volatile probe = &counting;
+    const std::unique_ptr<VirtualCallProbe> probe(NewVirtualCallProbe());
     PrintHeading("floor");
     PrintFigure("one virtual call", Unit::kNanoseconds,
-                TimeLoop(options.batches, sizes.inputs, [&](long long) { probe->Touch(); }));
-    Check(counting.touched == options.batches * sizes.inputs, "the probe was called");
+                TimeLoop(options.batches, sizes.inputs, [&probe](long long) { probe->Touch(); }));
+    Check(probe->Touched() == options.batches * sizes.inputs, "the probe was called");
 }
 
 // ---- Short input ---------------------------------------------------------------
