@@ -503,28 +503,13 @@ void CMidiMsg::OnParamNumber(DWORD id, int kind, DWORD number, DWORD channel, DW
     NotifyListeners();
 }
 
-bool CMidiMsg::IsListener(CMidiMsgListener* listener)
-{
-    CCritSecLock lock(m_lock);
-    return m_listeners.count(listener) != 0;
-}
-
 void CMidiMsg::NotifyListeners()
 {
     // A listener may add or remove listeners (its own binding or others')
-    // while it is told, so the set is walked as a copy, and a listener
-    // removed meanwhile is skipped.
-    std::vector<CMidiMsgListener*> listeners;
-    {
-        CCritSecLock lock(m_lock);
-        listeners.assign(m_listeners.begin(), m_listeners.end());
-    }
+    // while it is told; the walk keeps to the set as it was.
     const DWORD value = m_value;
     const DWORD maximum = m_maxValue;
-    for (CMidiMsgListener* listener : listeners) {
-        if (IsListener(listener))
-            listener->OnMidiMsg(this, value, maximum);
-    }
+    m_listeners.Walk([this, value, maximum](CMidiMsgListener* listener) { listener->OnMidiMsg(this, value, maximum); });
 }
 
 HRESULT CMidiMsg::AddListener(CMidiMsgListener* listener)
@@ -540,8 +525,8 @@ HRESULT CMidiMsg::AddListener(CMidiMsgListener* listener)
     bool first = false;
     {
         CCritSecLock lock(m_lock);
-        first = m_listeners.empty();
-        if (!m_listeners.insert(listener).second)
+        first = m_listeners.Empty();
+        if (!m_listeners.Insert(listener))
             return S_OK;
     }
     if (first && router != nullptr)
@@ -560,9 +545,9 @@ HRESULT CMidiMsg::RemoveListener(CMidiMsgListener* listener)
     bool last = false;
     {
         CCritSecLock lock(m_lock);
-        if (m_listeners.erase(listener) == 0)
+        if (!m_listeners.Erase(listener))
             return S_FALSE;
-        last = m_listeners.empty();
+        last = m_listeners.Empty();
     }
     if (last && router != nullptr)
         router->RemoveMsg(this);

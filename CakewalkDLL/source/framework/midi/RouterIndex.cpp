@@ -1,0 +1,179 @@
+#include "midi/RouterIndex.h"
+
+#include <algorithm>
+
+#include "midi/MidiMsg.h"
+
+namespace {
+
+constexpr BYTE kNoteOffStatus = 0x80;
+constexpr BYTE kNoteOnStatus = 0x90;
+constexpr BYTE kKeyPressureStatus = 0xA0;
+constexpr BYTE kControlChangeStatus = 0xB0;
+constexpr BYTE kChannelPressureStatus = 0xD0;
+constexpr BYTE kPitchBendStatus = 0xE0;
+constexpr DWORD kNoSysexPrefix = 0x7FFFFFFF;
+constexpr WORD kChannels = 16;
+
+// The statuses of the short input a message can recognise: those of its
+// channel that its kind decodes. A prefixed controller also takes note of
+// every other message of its channel (the one before its controller must be
+// its prefix); a message on no MIDI channel recognises nothing.
+std::vector<BYTE> RecognisedStatuses(const CMidiMsg& msg)
+{
+    const WORD channel = msg.GetChannel();
+    if (channel >= kChannels)
+        return {};
+    const BYTE c = static_cast<BYTE>(channel);
+    switch (msg.GetType()) {
+    case CMidiMsg::kController:
+    case CMidiMsg::kControllerNumber:
+    case CMidiMsg::kController14MsbFirst:
+    case CMidiMsg::kController14LsbFirst: return {static_cast<BYTE>(kControlChangeStatus | c)};
+    case CMidiMsg::kPrefixedController: {
+        std::vector<BYTE> statuses;
+        for (int high = 0; high < 16; ++high)
+            statuses.push_back(static_cast<BYTE>((high << 4) | c));
+        return statuses;
+    }
+    case CMidiMsg::kPitchBend: return {static_cast<BYTE>(kPitchBendStatus | c)};
+    case CMidiMsg::kNote: return {static_cast<BYTE>(kNoteOnStatus | c), static_cast<BYTE>(kNoteOffStatus | c)};
+    case CMidiMsg::kChannelPressure: return {static_cast<BYTE>(kChannelPressureStatus | c)};
+    case CMidiMsg::kPolyPressure: return {static_cast<BYTE>(kKeyPressureStatus | c)};
+    default: return {};  // NRPN and RPN complete through the parser; SysEx kinds take no short input
+    }
+}
+
+}  // namespace
+
+CRouterIndex::CRouterIndex() : m_lists(kListCount) {}
+
+CRouterIndex::~CRouterIndex() = default;
+
+BYTE CRouterIndex::ShortKey(BYTE status, BYTE data1)
+{
+    const BYTE kind = status & 0xF0;
+    return (kind == kChannelPressureStatus || kind == kPitchBendStatus) ? status : static_cast<BYTE>(status ^ data1);
+}
+
+BYTE CRouterIndex::NumberKey(DWORD channel, DWORD number)
+{
+    return static_cast<BYTE>((((channel & 0x0F) ^ number) & 0x7F) ^ (number >> 8));
+}
+
+CRouterIndex::Filing CRouterIndex::FilingOf(CMidiMsg* msg)
+{
+    Filing filing;
+    auto fileUnder = [&filing](BYTE key) {
+        if (filing.keyCount < kMaxKeys)
+            filing.keys[filing.keyCount++] = key;
+    };
+    const DWORD channel = msg->GetChannel() & 0x0F;
+    const int kind = msg->GetType();
+    if (kind == CMidiMsg::kControllerNumber) {
+        fileUnder(NumberKey(channel, msg->GetDataByte()));
+        filing.byControllerNumber = true;
+    } else if (kind == CMidiMsg::kNrpn || kind == CMidiMsg::kRpn) {
+        fileUnder(NumberKey(channel, kind == CMidiMsg::kNrpn ? msg->GetNrpnNumber() : msg->GetRpnNumber()));
+        filing.lists.push_back(ParamList(filing.keys[0]));
+        return filing;
+    } else if (msg->IsShortType()) {
+        // Every part it sends, so that a pair is offered its first part too.
+        for (int part = 0; part < msg->GetPartCount(); ++part) {
+            const DWORD word = msg->MakeShortMsg(0, part);
+            fileUnder(ShortKey(static_cast<BYTE>(word & 0xFF), static_cast<BYTE>((word >> 8) & 0xFF)));
+        }
+        if (kind == CMidiMsg::kNote)
+            fileUnder(static_cast<BYTE>((kNoteOffStatus | channel) ^ (msg->GetNote() & 0x7F)));
+    } else {
+        // SysEx and unknown kinds: the XOR of the prefix. Without a prefix a
+        // message is not filed, since no key could pick it out.
+        const std::vector<BYTE> prefix = msg->GetSysexPrefix();
+        if (prefix.empty())
+            return filing;
+        BYTE key = 0;
+        for (BYTE b : prefix)
+            key ^= b;
+        fileUnder(key);
+        filing.prefixLength = static_cast<DWORD>(prefix.size());
+        if (kind == CMidiMsg::kSysex7 || kind == CMidiMsg::kSysex14MsbFirst || kind == CMidiMsg::kSysex14LsbFirst)
+            filing.lists.push_back(LongList(key));
+        return filing;
+    }
+
+    // Short input: one list per bucket of its keys and status it recognises.
+    const std::vector<BYTE> statuses = RecognisedStatuses(*msg);
+    for (int k = 0; k < filing.keyCount; ++k) {
+        for (BYTE status : statuses) {
+            const int list = ShortList(filing.keys[k], status);
+            if (std::find(filing.lists.begin(), filing.lists.end(), list) == filing.lists.end())
+                filing.lists.push_back(list);
+        }
+    }
+    return filing;
+}
+
+void CRouterIndex::Enter(CMidiMsg* msg, const Filing& filing)
+{
+    for (int k = 0; k < filing.keyCount; ++k)
+        ++m_keyFilings[filing.keys[k]];
+    for (int list : filing.lists) {
+        if (!m_lists[list])
+            m_lists[list] = std::make_unique<MsgSet>();
+        m_lists[list]->Insert(msg);
+    }
+    if (filing.prefixLength != 0)
+        ++m_prefixLengths[filing.prefixLength];
+    if (filing.byControllerNumber)
+        ++m_controllerNumberMsgs;
+}
+
+void CRouterIndex::Leave(CMidiMsg* msg, const Filing& filing)
+{
+    for (int k = 0; k < filing.keyCount; ++k)
+        --m_keyFilings[filing.keys[k]];
+    // A list stays when it empties: a walk may be under way on it.
+    for (int list : filing.lists)
+        m_lists[list]->Erase(msg);
+    if (filing.prefixLength != 0) {
+        const auto length = m_prefixLengths.find(filing.prefixLength);
+        if (--length->second == 0)
+            m_prefixLengths.erase(length);
+    }
+    if (filing.byControllerNumber)
+        --m_controllerNumberMsgs;
+}
+
+bool CRouterIndex::Add(CMidiMsg* msg)
+{
+    if (Contains(msg))
+        return false;
+    const Filing filing = FilingOf(msg);
+    Enter(msg, filing);
+    m_filings.emplace(msg, filing);
+    return true;
+}
+
+bool CRouterIndex::Remove(CMidiMsg* msg)
+{
+    const auto found = m_filings.find(msg);
+    if (found == m_filings.end())
+        return false;
+    Leave(msg, found->second);
+    m_filings.erase(found);
+    return true;
+}
+
+void CRouterIndex::RebuildFiling()
+{
+    for (auto& entry : m_filings) {
+        Leave(entry.first, entry.second);
+        entry.second = FilingOf(entry.first);
+        Enter(entry.first, entry.second);
+    }
+}
+
+DWORD CRouterIndex::GetMinSysexPrefixLength() const
+{
+    return m_prefixLengths.empty() ? kNoSysexPrefix : m_prefixLengths.begin()->first;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The input router's index of its registered messages. Every message is
+// filed under one-byte keys derived from the bytes it expects; an input
+// whose key no message is filed under is turned away at once, and otherwise
+// offered to the messages filed in the key's bucket (its low nibble). Of
+// those, the index lists apart the ones that can recognise input of each
+// status, each kind of parameter change and SysEx, so that an input is
+// offered only to messages that may take it: offering it to the others of
+// the bucket would change nothing. Registering or unregistering a message
+// updates only that message's entries.
+//
+// A message is filed by its configuration when it registers; RebuildFiling
+// files every message again by its configuration at that moment.
+//
+// No lock of its own: the router serialises every call under its dispatch
+// lock. Lists may be walked while a visit registers or unregisters messages
+// (DispatchSet.h).
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "midi/DispatchSet.h"
+
+class CMidiMsg;
+
+class CRouterIndex {
+public:
+    using MsgSet = CDispatchSet<CMidiMsg>;
+
+    CRouterIndex();
+    ~CRouterIndex();
+    CRouterIndex(const CRouterIndex&) = delete;
+    CRouterIndex& operator=(const CRouterIndex&) = delete;
+
+    // True when the message was newly filed (removed).
+    bool Add(CMidiMsg* msg);
+    bool Remove(CMidiMsg* msg);
+    void RebuildFiling();
+
+    bool Contains(CMidiMsg* msg) const { return m_filings.count(msg) != 0; }
+    // True when some message is filed under the key.
+    bool Admits(BYTE key) const { return m_keyFilings[key] != 0; }
+    bool HasControllerNumberMsgs() const { return m_controllerNumberMsgs != 0; }
+    // The shortest SysEx prefix filed; 0x7FFFFFFF when there is none.
+    DWORD GetMinSysexPrefixLength() const;
+
+    // The messages of key's bucket that may recognise a short message of
+    // this status, a parameter change, or a SysEx message; null for none.
+    MsgSet* ShortMsgs(BYTE key, BYTE status) const { return m_lists[ShortList(key, status)].get(); }
+    MsgSet* ParamMsgs(BYTE key) const { return m_lists[ParamList(key)].get(); }
+    MsgSet* LongMsgs(BYTE key) const { return m_lists[LongList(key)].get(); }
+
+    // Channel pressure and pitch bend are keyed by their status alone,
+    // every other short message by its status XOR its first data byte.
+    static BYTE ShortKey(BYTE status, BYTE data1);
+    // Controller-number messages and NRPN/RPN numbers share one key form.
+    static BYTE NumberKey(DWORD channel, DWORD number);
+
+private:
+    static constexpr int kBuckets = 16;
+    static constexpr int kStatuses = 256;
+    static constexpr int kMaxKeys = 2;
+    // Bucket-and-status lists, then one parameter and one SysEx list per bucket.
+    static constexpr int kParamLists = kBuckets * kStatuses;
+    static constexpr int kLongLists = kParamLists + kBuckets;
+    static constexpr int kListCount = kLongLists + kBuckets;
+
+    static int ShortList(BYTE key, BYTE status) { return (key & 0x0F) * kStatuses + status; }
+    static int ParamList(BYTE key) { return kParamLists + (key & 0x0F); }
+    static int LongList(BYTE key) { return kLongLists + (key & 0x0F); }
+
+    // Where one message is filed.
+    struct Filing {
+        BYTE keys[kMaxKeys] = {};
+        int keyCount = 0;
+        std::vector<int> lists;
+        DWORD prefixLength = 0;  // 0: not filed by a SysEx prefix
+        bool byControllerNumber = false;
+    };
+
+    static Filing FilingOf(CMidiMsg* msg);
+    void Enter(CMidiMsg* msg, const Filing& filing);
+    void Leave(CMidiMsg* msg, const Filing& filing);
+
+    std::unordered_map<CMidiMsg*, Filing> m_filings;
+    DWORD m_keyFilings[256] = {};
+    std::vector<std::unique_ptr<MsgSet>> m_lists;
+    std::map<DWORD, DWORD> m_prefixLengths;  // SysEx prefix length -> messages filed by one
+    DWORD m_controllerNumberMsgs = 0;
+};
