@@ -73,7 +73,7 @@ public:
     {
         WalkScope scope(*this);
         const uint64_t started = m_serial;
-        uint64_t layout = m_layout;
+        uint32_t layout = m_layout;
         size_t i = 0;
         while (i < m_entries.size()) {
             const Entry entry = m_entries[i];
@@ -138,9 +138,9 @@ private:
     }
 
     std::vector<Entry> m_entries;  // ascending by address; members and, during walks, removed ones
-    size_t m_members = 0;
-    uint64_t m_serial = 0;  // insertions so far
-    uint64_t m_layout = 0;  // changes of where entries stand
+    uint64_t m_serial = 0;         // insertions so far
+    uint32_t m_members = 0;
+    uint32_t m_layout = 0;  // changes of where entries stand
     int m_walks = 0;
     bool m_holdsRemoved = false;
 };

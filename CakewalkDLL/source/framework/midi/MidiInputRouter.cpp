@@ -62,10 +62,10 @@ bool CMidiInputRouter::IsRegistered(CMidiMsg* msg) const
 
 void CMidiInputRouter::OfferShort(BYTE key, DWORD id, DWORD message)
 {
-    if (!m_index.Admits(key))
-        return;
-    if (CRouterIndex::MsgSet* msgs = m_index.ShortMsgs(key, static_cast<BYTE>(message & 0xFF)))
-        msgs->Walk([id, message](CMidiMsg* msg) { msg->OnShortMsg(id, message); });
+    if (m_index.Admits(key))
+        m_index.ShortMsgs(key, static_cast<BYTE>(message & 0xFF)).Walk([id, message](CMidiMsg* msg) {
+            msg->OnShortMsg(id, message);
+        });
 }
 
 void CMidiInputRouter::OfferParamAndNormal(DWORD id, DWORD message)
@@ -126,11 +126,8 @@ void CMidiInputRouter::OnParamComplete(int kind, DWORD number, DWORD channel, DW
     CCritSecLock lock(m_lock);
     const DWORD id = m_inParamPass ? m_paramInputId : m_inputCounter++;
     const BYTE key = CRouterIndex::NumberKey(channel, number);
-    if (!m_index.Admits(key))
-        return;
-    if (CRouterIndex::MsgSet* msgs = m_index.ParamMsgs(key)) {
-        msgs->Walk([&](CMidiMsg* msg) { msg->OnParamNumber(id, kind, number, channel, value, port); });
-    }
+    if (m_index.Admits(key))
+        m_index.ParamMsgs(key).Walk([&](CMidiMsg* msg) { msg->OnParamNumber(id, kind, number, channel, value, port); });
 }
 
 // Every prefix length from the shortest registered one up to the whole
@@ -154,9 +151,8 @@ void CMidiInputRouter::OnLongMsg(DWORD length, const BYTE* bytes)
             continue;
         {
             CCritSecLock lock(m_lock);
-            CRouterIndex::MsgSet* msgs = m_index.Admits(key) ? m_index.LongMsgs(key) : nullptr;
-            if (msgs != nullptr)
-                msgs->Walk([&](CMidiMsg* msg) { msg->OnLongMsg(id, length, bytes); });
+            if (m_index.Admits(key))
+                m_index.LongMsgs(key).Walk([&](CMidiMsg* msg) { msg->OnLongMsg(id, length, bytes); });
         }
         FlushStates();
     }

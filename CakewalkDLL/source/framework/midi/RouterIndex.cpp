@@ -1,7 +1,5 @@
 #include "midi/RouterIndex.h"
 
-#include <algorithm>
-
 #include "midi/MidiMsg.h"
 
 namespace {
@@ -14,35 +12,6 @@ constexpr BYTE kChannelPressureStatus = 0xD0;
 constexpr BYTE kPitchBendStatus = 0xE0;
 constexpr DWORD kNoSysexPrefix = 0x7FFFFFFF;
 constexpr WORD kChannels = 16;
-
-// The statuses of the short input a message can recognise: those of its
-// channel that its kind decodes. A prefixed controller also takes note of
-// every other message of its channel (the one before its controller must be
-// its prefix); a message on no MIDI channel recognises nothing.
-std::vector<BYTE> RecognisedStatuses(const CMidiMsg& msg)
-{
-    const WORD channel = msg.GetChannel();
-    if (channel >= kChannels)
-        return {};
-    const BYTE c = static_cast<BYTE>(channel);
-    switch (msg.GetType()) {
-    case CMidiMsg::kController:
-    case CMidiMsg::kControllerNumber:
-    case CMidiMsg::kController14MsbFirst:
-    case CMidiMsg::kController14LsbFirst: return {static_cast<BYTE>(kControlChangeStatus | c)};
-    case CMidiMsg::kPrefixedController: {
-        std::vector<BYTE> statuses;
-        for (int high = 0; high < 16; ++high)
-            statuses.push_back(static_cast<BYTE>((high << 4) | c));
-        return statuses;
-    }
-    case CMidiMsg::kPitchBend: return {static_cast<BYTE>(kPitchBendStatus | c)};
-    case CMidiMsg::kNote: return {static_cast<BYTE>(kNoteOnStatus | c), static_cast<BYTE>(kNoteOffStatus | c)};
-    case CMidiMsg::kChannelPressure: return {static_cast<BYTE>(kChannelPressureStatus | c)};
-    case CMidiMsg::kPolyPressure: return {static_cast<BYTE>(kKeyPressureStatus | c)};
-    default: return {};  // NRPN and RPN complete through the parser; SysEx kinds take no short input
-    }
-}
 
 }  // namespace
 
@@ -61,30 +30,76 @@ BYTE CRouterIndex::NumberKey(DWORD channel, DWORD number)
     return static_cast<BYTE>((((channel & 0x0F) ^ number) & 0x7F) ^ (number >> 8));
 }
 
+// The statuses of the short input a message can recognise: those of its
+// channel that its kind decodes. A prefixed controller also takes note of
+// every other message of its channel (the one before its controller must be
+// its prefix); a message on no MIDI channel recognises nothing. Returns the
+// number of statuses written.
+int CRouterIndex::RecognisedStatuses(const CMidiMsg& msg, BYTE (&statuses)[kMaxStatuses])
+{
+    const WORD channel = msg.GetChannel();
+    if (channel >= kChannels)
+        return 0;
+    const BYTE c = static_cast<BYTE>(channel);
+    int count = 0;
+    auto add = [&statuses, &count, c](BYTE kind) { statuses[count++] = static_cast<BYTE>(kind | c); };
+    switch (msg.GetType()) {
+    case CMidiMsg::kController:
+    case CMidiMsg::kControllerNumber:
+    case CMidiMsg::kController14MsbFirst:
+    case CMidiMsg::kController14LsbFirst: add(kControlChangeStatus); break;
+    case CMidiMsg::kPrefixedController:
+        for (int high = 0; high < 16; ++high)
+            add(static_cast<BYTE>(high << 4));
+        break;
+    case CMidiMsg::kPitchBend: add(kPitchBendStatus); break;
+    case CMidiMsg::kNote:
+        add(kNoteOnStatus);
+        add(kNoteOffStatus);
+        break;
+    case CMidiMsg::kChannelPressure: add(kChannelPressureStatus); break;
+    case CMidiMsg::kPolyPressure: add(kKeyPressureStatus); break;
+    default: break;  // NRPN and RPN complete through the parser; SysEx kinds take no short input
+    }
+    return count;
+}
+
+void CRouterIndex::Filing::FileUnder(BYTE key)
+{
+    if (keyCount < kMaxKeys)
+        keys[keyCount++] = key;
+}
+
+void CRouterIndex::Filing::ListIn(int list)
+{
+    for (int i = 0; i < listCount; ++i) {
+        if (lists[i] == list)
+            return;
+    }
+    if (listCount < kMaxKeys * kMaxStatuses)
+        lists[listCount++] = list;
+}
+
 CRouterIndex::Filing CRouterIndex::FilingOf(CMidiMsg* msg)
 {
     Filing filing;
-    auto fileUnder = [&filing](BYTE key) {
-        if (filing.keyCount < kMaxKeys)
-            filing.keys[filing.keyCount++] = key;
-    };
     const DWORD channel = msg->GetChannel() & 0x0F;
     const int kind = msg->GetType();
     if (kind == CMidiMsg::kControllerNumber) {
-        fileUnder(NumberKey(channel, msg->GetDataByte()));
+        filing.FileUnder(NumberKey(channel, msg->GetDataByte()));
         filing.byControllerNumber = true;
     } else if (kind == CMidiMsg::kNrpn || kind == CMidiMsg::kRpn) {
-        fileUnder(NumberKey(channel, kind == CMidiMsg::kNrpn ? msg->GetNrpnNumber() : msg->GetRpnNumber()));
-        filing.lists.push_back(ParamList(filing.keys[0]));
+        filing.FileUnder(NumberKey(channel, kind == CMidiMsg::kNrpn ? msg->GetNrpnNumber() : msg->GetRpnNumber()));
+        filing.ListIn(ParamList(filing.keys[0]));
         return filing;
     } else if (msg->IsShortType()) {
         // Every part it sends, so that a pair is offered its first part too.
         for (int part = 0; part < msg->GetPartCount(); ++part) {
             const DWORD word = msg->MakeShortMsg(0, part);
-            fileUnder(ShortKey(static_cast<BYTE>(word & 0xFF), static_cast<BYTE>((word >> 8) & 0xFF)));
+            filing.FileUnder(ShortKey(static_cast<BYTE>(word & 0xFF), static_cast<BYTE>((word >> 8) & 0xFF)));
         }
         if (kind == CMidiMsg::kNote)
-            fileUnder(static_cast<BYTE>((kNoteOffStatus | channel) ^ (msg->GetNote() & 0x7F)));
+            filing.FileUnder(static_cast<BYTE>((kNoteOffStatus | channel) ^ (msg->GetNote() & 0x7F)));
     } else {
         // SysEx and unknown kinds: the XOR of the prefix. Without a prefix a
         // message is not filed, since no key could pick it out.
@@ -94,21 +109,19 @@ CRouterIndex::Filing CRouterIndex::FilingOf(CMidiMsg* msg)
         BYTE key = 0;
         for (BYTE b : prefix)
             key ^= b;
-        fileUnder(key);
+        filing.FileUnder(key);
         filing.prefixLength = static_cast<DWORD>(prefix.size());
         if (kind == CMidiMsg::kSysex7 || kind == CMidiMsg::kSysex14MsbFirst || kind == CMidiMsg::kSysex14LsbFirst)
-            filing.lists.push_back(LongList(key));
+            filing.ListIn(LongList(key));
         return filing;
     }
 
     // Short input: one list per bucket of its keys and status it recognises.
-    const std::vector<BYTE> statuses = RecognisedStatuses(*msg);
+    BYTE statuses[kMaxStatuses];
+    const int statusCount = RecognisedStatuses(*msg, statuses);
     for (int k = 0; k < filing.keyCount; ++k) {
-        for (BYTE status : statuses) {
-            const int list = ShortList(filing.keys[k], status);
-            if (std::find(filing.lists.begin(), filing.lists.end(), list) == filing.lists.end())
-                filing.lists.push_back(list);
-        }
+        for (int i = 0; i < statusCount; ++i)
+            filing.ListIn(ShortList(filing.keys[k], statuses[i]));
     }
     return filing;
 }
@@ -117,10 +130,11 @@ void CRouterIndex::Enter(CMidiMsg* msg, const Filing& filing)
 {
     for (int k = 0; k < filing.keyCount; ++k)
         ++m_keyFilings[filing.keys[k]];
-    for (int list : filing.lists) {
-        if (!m_lists[list])
-            m_lists[list] = std::make_unique<MsgSet>();
-        m_lists[list]->Insert(msg);
+    for (int i = 0; i < filing.listCount; ++i) {
+        std::unique_ptr<MsgSet>& list = m_lists[filing.lists[i]];
+        if (!list)
+            list = std::make_unique<MsgSet>();
+        list->Insert(msg);
     }
     if (filing.prefixLength != 0)
         ++m_prefixLengths[filing.prefixLength];
@@ -132,9 +146,8 @@ void CRouterIndex::Leave(CMidiMsg* msg, const Filing& filing)
 {
     for (int k = 0; k < filing.keyCount; ++k)
         --m_keyFilings[filing.keys[k]];
-    // A list stays when it empties: a walk may be under way on it.
-    for (int list : filing.lists)
-        m_lists[list]->Erase(msg);
+    for (int i = 0; i < filing.listCount; ++i)
+        m_lists[filing.lists[i]]->Erase(msg);
     if (filing.prefixLength != 0) {
         const auto length = m_prefixLengths.find(filing.prefixLength);
         if (--length->second == 0)

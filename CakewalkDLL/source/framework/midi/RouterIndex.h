@@ -48,10 +48,10 @@ public:
     DWORD GetMinSysexPrefixLength() const;
 
     // The messages of key's bucket that may recognise a short message of
-    // this status, a parameter change, or a SysEx message; null for none.
-    MsgSet* ShortMsgs(BYTE key, BYTE status) const { return m_lists[ShortList(key, status)].get(); }
-    MsgSet* ParamMsgs(BYTE key) const { return m_lists[ParamList(key)].get(); }
-    MsgSet* LongMsgs(BYTE key) const { return m_lists[LongList(key)].get(); }
+    // this status, a parameter change, or a SysEx message.
+    MsgSet& ShortMsgs(BYTE key, BYTE status) { return List(ShortList(key, status)); }
+    MsgSet& ParamMsgs(BYTE key) { return List(ParamList(key)); }
+    MsgSet& LongMsgs(BYTE key) { return List(LongList(key)); }
 
     // Channel pressure and pitch bend are keyed by their status alone,
     // every other short message by its status XOR its first data byte.
@@ -63,6 +63,7 @@ private:
     static constexpr int kBuckets = 16;
     static constexpr int kStatuses = 256;
     static constexpr int kMaxKeys = 2;
+    static constexpr int kMaxStatuses = 16;  // a prefixed controller: every status of its channel
     // Bucket-and-status lists, then one parameter and one SysEx list per bucket.
     static constexpr int kParamLists = kBuckets * kStatuses;
     static constexpr int kLongLists = kParamLists + kBuckets;
@@ -71,23 +72,32 @@ private:
     static int ShortList(BYTE key, BYTE status) { return (key & 0x0F) * kStatuses + status; }
     static int ParamList(BYTE key) { return kParamLists + (key & 0x0F); }
     static int LongList(BYTE key) { return kLongLists + (key & 0x0F); }
+    MsgSet& List(int list) { return m_lists[list] ? *m_lists[list] : m_empty; }
 
     // Where one message is filed.
     struct Filing {
         BYTE keys[kMaxKeys] = {};
         int keyCount = 0;
-        std::vector<int> lists;
+        int lists[kMaxKeys * kMaxStatuses] = {};
+        int listCount = 0;
         DWORD prefixLength = 0;  // 0: not filed by a SysEx prefix
         bool byControllerNumber = false;
+
+        void FileUnder(BYTE key);
+        void ListIn(int list);
     };
 
+    static int RecognisedStatuses(const CMidiMsg& msg, BYTE (&statuses)[kMaxStatuses]);
     static Filing FilingOf(CMidiMsg* msg);
     void Enter(CMidiMsg* msg, const Filing& filing);
     void Leave(CMidiMsg* msg, const Filing& filing);
 
     std::unordered_map<CMidiMsg*, Filing> m_filings;
     DWORD m_keyFilings[256] = {};
+    // Made when a message first enters it, and kept when it empties, since a
+    // walk may be under way on it; one never made is walked as m_empty.
     std::vector<std::unique_ptr<MsgSet>> m_lists;
+    MsgSet m_empty;
     std::map<DWORD, DWORD> m_prefixLengths;  // SysEx prefix length -> messages filed by one
     DWORD m_controllerNumberMsgs = 0;
 };
