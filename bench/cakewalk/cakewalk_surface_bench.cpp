@@ -21,6 +21,7 @@
 #include "Batches.h"
 #include "BenchDevice.h"
 #include "ComObject.h"
+#include "common/CritSec.h"
 #include "FakeHost.h"
 #include "host/HostNotifyListener.h"
 #include "surface/ControlSurface.h"
@@ -136,13 +137,18 @@ Figure TimeLoop(int batches, long long operations, Operation operation)
 
 // ---- The floor ---------------------------------------------------------------
 
-void MeasureVirtualCall(const Options& options, const BatchSizes& sizes)
+// A virtual call, and taking and leaving a critical section (the framework
+// takes one or two per pass of an input), to read the other figures against.
+void MeasureFloor(const Options& options, const BatchSizes& sizes)
 {
     const std::unique_ptr<VirtualCallProbe> probe(NewVirtualCallProbe());
     PrintHeading("floor");
     PrintFigure("one virtual call", Unit::kNanoseconds,
                 TimeLoop(options.batches, sizes.inputs, [&probe](long long) { probe->Touch(); }));
     Check(probe->Touched() == options.batches * sizes.inputs, "the probe was called");
+    CCritSec section;
+    PrintFigure("one critical section entered and left", Unit::kNanoseconds,
+                TimeLoop(options.batches, sizes.inputs, [&section](long long) { CCritSecLock lock(section); }));
 }
 
 // ---- Short input ---------------------------------------------------------------
@@ -317,7 +323,7 @@ int main(int argc, char** argv)
         "%lld refreshes, %lld saves or loads\n",
         sizes.inputs, sizes.nrpnSequences, 2 * sizes.rebindings, sizes.connects, sizes.refreshes, sizes.streamPasses);
 
-    MeasureVirtualCall(options, sizes);
+    MeasureFloor(options, sizes);
     PrintHeading("short message through MidiInShortMsg");
     for (int messages : kMessageCounts)
         MeasureShortInput(options, sizes, messages);
