@@ -24,6 +24,8 @@
 #include "common/CritSec.h"
 #include "FakeHost.h"
 #include "host/HostNotifyListener.h"
+#include "midi/MidiControllers.h"
+#include "midi/MidiStatus.h"
 #include "surface/ControlSurface.h"
 #include "VirtualCallProbe.h"
 
@@ -79,11 +81,6 @@ std::string WithCount(const char* what, const char* name, int count)
 constexpr DWORD Short(DWORD status, DWORD data1, DWORD data2) { return status | (data1 << 8) | (data2 << 16); }
 DWORD Low7(long long i) { return static_cast<DWORD>(i) & 0x7F; }
 DWORD High7(long long i) { return (static_cast<DWORD>(i) >> 7) & 0x7F; }
-
-constexpr DWORD kControlChange = 0xB0;
-constexpr DWORD kNoteOn = 0x90;
-constexpr DWORD kPitchBend = 0xE0;
-constexpr DWORD kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38;
 
 // ---- A surface as the host holds it ------------------------------------------
 
@@ -164,34 +161,34 @@ void MeasureShortInput(const Options& options, const BatchSizes& sizes, int mess
 
     PrintFigure(WithCount("controller", "N", messages), Unit::kNanoseconds,
                 TimeLoop(options.batches, sizes.inputs, [com](long long i) {
-                    com->MidiInShortMsg(Short(kControlChange, kControllerNumber, Low7(i)));
+                    com->MidiInShortMsg(Short(kControlChangeStatus, kControllerNumber, Low7(i)));
                 }));
     Check(device.HeardBy(Role::kController) == inputs, "every controller message was heard");
 
     PrintFigure(WithCount("note", "N", messages), Unit::kNanoseconds,
                 TimeLoop(options.batches, sizes.inputs,
-                         [com](long long i) { com->MidiInShortMsg(Short(kNoteOn, kNoteNumber, Low7(i))); }));
+                         [com](long long i) { com->MidiInShortMsg(Short(kNoteOnStatus, kNoteNumber, Low7(i))); }));
     Check(device.HeardBy(Role::kNote) == inputs, "every note was heard");
 
     PrintFigure(WithCount("pitch bend", "N", messages), Unit::kNanoseconds,
                 TimeLoop(options.batches, sizes.inputs,
-                         [com](long long i) { com->MidiInShortMsg(Short(kPitchBend, Low7(i), High7(i))); }));
+                         [com](long long i) { com->MidiInShortMsg(Short(kPitchBendStatus, Low7(i), High7(i))); }));
     Check(device.HeardBy(Role::kPitchBend) == inputs, "every pitch bend was heard");
 
     // Selection MSB and LSB, then data entry MSB and LSB: two completions.
     PrintFigure(WithCount("NRPN sequence (4 messages)", "N", messages), Unit::kNanoseconds,
                 TimeLoop(options.batches, sizes.nrpnSequences, [com](long long i) {
-                    com->MidiInShortMsg(Short(kControlChange, kNrpnMsb, kNrpnNumber >> 7));
-                    com->MidiInShortMsg(Short(kControlChange, kNrpnLsb, kNrpnNumber & 0x7F));
-                    com->MidiInShortMsg(Short(kControlChange, kDataMsb, High7(i)));
-                    com->MidiInShortMsg(Short(kControlChange, kDataLsb, Low7(i)));
+                    com->MidiInShortMsg(Short(kControlChangeStatus, kNrpnNumberMsb, kNrpnNumber >> 7));
+                    com->MidiInShortMsg(Short(kControlChangeStatus, kNrpnNumberLsb, kNrpnNumber & 0x7F));
+                    com->MidiInShortMsg(Short(kControlChangeStatus, kDataEntryMsb, High7(i)));
+                    com->MidiInShortMsg(Short(kControlChangeStatus, kDataEntryLsb, Low7(i)));
                 }));
     Check(device.HeardBy(Role::kNrpn) == 2 * options.batches * sizes.nrpnSequences, "every NRPN value was heard");
 
     const long long heardBefore = device.TotalHeard();
     PrintFigure(WithCount("unmatched controller", "N", messages), Unit::kNanoseconds,
                 TimeLoop(options.batches, sizes.inputs, [com](long long i) {
-                    com->MidiInShortMsg(Short(kControlChange | kUnmatchedChannel, kUnmatchedController, Low7(i)));
+                    com->MidiInShortMsg(Short(kControlChangeStatus | kUnmatchedChannel, kUnmatchedController, Low7(i)));
                 }));
     Check(device.TotalHeard() == heardBefore, "no message heard the unmatched controller");
 }
@@ -213,9 +210,9 @@ void MeasureRebinding(const Options& options, const BatchSizes& sizes, int messa
         stopwatch.Start();
         for (long long i = 0; i < sizes.rebindings; ++i) {
             bound = device.Unbind(Role::kRebound) == S_OK && bound;
-            com->MidiInShortMsg(Short(kControlChange, kControllerNumber, Low7(i)));
+            com->MidiInShortMsg(Short(kControlChangeStatus, kControllerNumber, Low7(i)));
             bound = device.Bind(Role::kRebound) == S_OK && bound;
-            com->MidiInShortMsg(Short(kControlChange, kControllerNumber, Low7(i)));
+            com->MidiInShortMsg(Short(kControlChangeStatus, kControllerNumber, Low7(i)));
         }
         stopwatch.Stop();
     });
@@ -223,7 +220,7 @@ void MeasureRebinding(const Options& options, const BatchSizes& sizes, int messa
     Check(bound, "every unbind and bind succeeded");
     Check(device.HeardBy(Role::kController) - heardBefore == 2 * options.batches * sizes.rebindings,
           "every input between the rebindings was heard");
-    com->MidiInShortMsg(Short(kControlChange, kReboundController, 1));
+    com->MidiInShortMsg(Short(kControlChangeStatus, kReboundController, 1));
     Check(device.HeardBy(Role::kRebound) == 1, "the rebound message hears its input again");
 }
 

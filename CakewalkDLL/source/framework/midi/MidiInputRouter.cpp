@@ -1,12 +1,13 @@
 #include "midi/MidiInputRouter.h"
 
 #include "midi/MidiMsg.h"
+#include "midi/MidiStatus.h"
 #include "state/StateMgr.h"
 #include "surface/ControlSurface.h"
 
 namespace {
 
-bool IsControllerStatus(BYTE status) { return (status & 0xF0) == 0xB0; }
+bool IsControllerStatus(BYTE status) { return (status & 0xF0) == kControlChangeStatus; }
 
 }  // namespace
 

@@ -9,17 +9,11 @@
 #include "midi/MidiControllers.h"
 #include "midi/MidiInputRouter.h"
 #include "midi/MidiMsgListener.h"
+#include "midi/MidiStatus.h"
 #include "midi/UnitRange.h"
 #include "surface/ControlSurface.h"
 
 namespace {
-
-constexpr BYTE kControlChange = 0xB0;
-constexpr BYTE kNoteOff = 0x80;
-constexpr BYTE kNoteOn = 0x90;
-constexpr BYTE kKeyPressure = 0xA0;
-constexpr BYTE kChannelPressureStatus = 0xD0;
-constexpr BYTE kPitchBendStatus = 0xE0;
 
 // A short message word; data bytes are cut to 7 bits so that an oversized
 // number can never turn into a status byte of the next part.
@@ -206,7 +200,7 @@ DWORD CMidiMsg::MakeShortMsg(DWORD value, int part) const
     if (part < 0 || part >= GetPartCount())
         return 0;
     const BYTE c = static_cast<BYTE>(m_channel & 0x0F);
-    const BYTE cc = kControlChange | c;
+    const BYTE cc = kControlChangeStatus | c;
     const DWORD low = value & 0x7F;
     const DWORD high = (value >> 7) & 0x7F;
     switch (m_kind) {
@@ -233,9 +227,9 @@ DWORD CMidiMsg::MakeShortMsg(DWORD value, int part) const
         }
     }
     case kPitchBend: return ShortWord(kPitchBendStatus | c, low, high);
-    case kNote: return ShortWord(kNoteOn | c, m_note, low);
+    case kNote: return ShortWord(kNoteOnStatus | c, m_note, low);
     case kChannelPressure: return ShortWord(kChannelPressureStatus | c, low, 0);
-    case kPolyPressure: return ShortWord(kKeyPressure | c, m_note, low);
+    case kPolyPressure: return ShortWord(kKeyPressureStatus | c, m_note, low);
     default: return 0;
     }
 }
@@ -369,7 +363,7 @@ bool CMidiMsg::DecodeShortMsg(DWORD message, DWORD* value)
     const BYTE kind = StatusOf(message) & 0xF0;
     const BYTE d1 = Data1Of(message);
     const BYTE d2 = Data2Of(message);
-    const bool controller = kind == kControlChange;
+    const bool controller = kind == kControlChangeStatus;
     const DWORD previous = m_lastRawMsg;
     const bool hasPrevious = m_hasLastRawMsg;
 
@@ -419,9 +413,9 @@ bool CMidiMsg::DecodeShortMsg(DWORD message, DWORD* value)
         *value = d1 | (static_cast<DWORD>(d2) << 7);
         return true;
     case kNote:
-        if ((kind != kNoteOn && kind != kNoteOff) || d1 != m_note)
+        if ((kind != kNoteOnStatus && kind != kNoteOffStatus) || d1 != m_note)
             return false;
-        *value = kind == kNoteOn ? d2 : 0;
+        *value = kind == kNoteOnStatus ? d2 : 0;
         return true;
     case kChannelPressure:
         if (kind != kChannelPressureStatus)
@@ -429,7 +423,7 @@ bool CMidiMsg::DecodeShortMsg(DWORD message, DWORD* value)
         *value = d1;
         return true;
     case kPolyPressure:
-        if (kind != kKeyPressure || d1 != m_note)
+        if (kind != kKeyPressureStatus || d1 != m_note)
             return false;
         *value = d2;
         return true;

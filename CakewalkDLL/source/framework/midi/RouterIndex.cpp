@@ -1,15 +1,10 @@
 #include "midi/RouterIndex.h"
 
 #include "midi/MidiMsg.h"
+#include "midi/MidiStatus.h"
 
 namespace {
 
-constexpr BYTE kNoteOffStatus = 0x80;
-constexpr BYTE kNoteOnStatus = 0x90;
-constexpr BYTE kKeyPressureStatus = 0xA0;
-constexpr BYTE kControlChangeStatus = 0xB0;
-constexpr BYTE kChannelPressureStatus = 0xD0;
-constexpr BYTE kPitchBendStatus = 0xE0;
 constexpr DWORD kNoSysexPrefix = 0x7FFFFFFF;
 constexpr WORD kChannels = 16;
 
