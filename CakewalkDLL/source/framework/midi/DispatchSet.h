@@ -11,12 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <vector>
 
 template <class T>
 class CDispatchSet {
 public:
-    CDispatchSet() = default;
+    explicit CDispatchSet(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : m_entries(memory) {}
     CDispatchSet(const CDispatchSet&) = delete;
     CDispatchSet& operator=(const CDispatchSet&) = delete;
 
@@ -115,15 +116,17 @@ private:
 
     static bool Before(const Entry& entry, T* item) { return std::less<T*>()(entry.item, item); }
 
-    typename std::vector<Entry>::iterator LowerBound(T* item)
+    using Entries = std::pmr::vector<Entry>;
+
+    typename Entries::iterator LowerBound(T* item)
     {
         return std::lower_bound(m_entries.begin(), m_entries.end(), item, Before);
     }
-    typename std::vector<Entry>::const_iterator LowerBound(T* item) const
+    typename Entries::const_iterator LowerBound(T* item) const
     {
         return std::lower_bound(m_entries.begin(), m_entries.end(), item, Before);
     }
-    typename std::vector<Entry>::iterator UpperBound(T* item)
+    typename Entries::iterator UpperBound(T* item)
     {
         return std::upper_bound(m_entries.begin(), m_entries.end(), item,
                                 [](T* value, const Entry& entry) { return std::less<T*>()(value, entry.item); });
@@ -137,8 +140,8 @@ private:
         ++m_layout;
     }
 
-    std::vector<Entry> m_entries;  // ascending by address; members and, during walks, removed ones
-    uint64_t m_serial = 0;         // insertions so far
+    Entries m_entries;      // ascending by address; members and, during walks, removed ones
+    uint64_t m_serial = 0;  // insertions so far
     uint32_t m_members = 0;
     uint32_t m_layout = 0;  // changes of where entries stand
     int m_walks = 0;

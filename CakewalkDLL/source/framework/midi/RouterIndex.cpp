@@ -1,5 +1,7 @@
 #include "midi/RouterIndex.h"
 
+#include <new>
+
 #include "midi/MidiMsg.h"
 #include "midi/MidiStatus.h"
 
@@ -12,7 +14,22 @@ constexpr WORD kChannels = 16;
 
 CRouterIndex::CRouterIndex() : m_lists(kListCount) {}
 
-CRouterIndex::~CRouterIndex() = default;
+CRouterIndex::~CRouterIndex()
+{
+    for (MsgSet* list : m_lists) {
+        if (list != nullptr) {
+            list->~MsgSet();
+            m_memory.deallocate(list, sizeof(MsgSet), alignof(MsgSet));
+        }
+    }
+}
+
+CRouterIndex::MsgSet& CRouterIndex::MakeList(int list)
+{
+    if (m_lists[list] == nullptr)
+        m_lists[list] = new (m_memory.allocate(sizeof(MsgSet), alignof(MsgSet))) MsgSet(&m_memory);
+    return *m_lists[list];
+}
 
 BYTE CRouterIndex::ShortKey(BYTE status, BYTE data1)
 {
@@ -125,12 +142,8 @@ void CRouterIndex::Enter(CMidiMsg* msg, const Filing& filing)
 {
     for (int k = 0; k < filing.keyCount; ++k)
         ++m_keyFilings[filing.keys[k]];
-    for (int i = 0; i < filing.listCount; ++i) {
-        std::unique_ptr<MsgSet>& list = m_lists[filing.lists[i]];
-        if (!list)
-            list = std::make_unique<MsgSet>();
-        list->Insert(msg);
-    }
+    for (int i = 0; i < filing.listCount; ++i)
+        MakeList(filing.lists[i]).Insert(msg);
     if (filing.prefixLength != 0)
         ++m_prefixLengths[filing.prefixLength];
     if (filing.byControllerNumber)

@@ -10,7 +10,9 @@
 // updates only that message's entries.
 //
 // A message is filed by its configuration when it registers; RebuildFiling
-// files every message again by its configuration at that moment.
+// files every message again by its configuration at that moment. The index
+// takes its memory from a pool of its own, so that registering a message
+// seldom calls the heap.
 //
 // No lock of its own: the router serialises every call under its dispatch
 // lock. Lists may be walked while a visit registers or unregisters messages
@@ -18,7 +20,7 @@
 #include <windows.h>
 
 #include <map>
-#include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +75,7 @@ private:
     static int ParamList(BYTE key) { return kParamLists + (key & 0x0F); }
     static int LongList(BYTE key) { return kLongLists + (key & 0x0F); }
     MsgSet& List(int list) { return m_lists[list] ? *m_lists[list] : m_empty; }
+    MsgSet& MakeList(int list);
 
     // Where one message is filed.
     struct Filing {
@@ -92,12 +95,14 @@ private:
     void Enter(CMidiMsg* msg, const Filing& filing);
     void Leave(CMidiMsg* msg, const Filing& filing);
 
-    std::unordered_map<CMidiMsg*, Filing> m_filings;
+    std::pmr::unsynchronized_pool_resource m_memory;  // first: it outlives what it holds
+    std::pmr::unordered_map<CMidiMsg*, Filing> m_filings{&m_memory};
     DWORD m_keyFilings[256] = {};
-    // Made when a message first enters it, and kept when it empties, since a
-    // walk may be under way on it; one never made is walked as m_empty.
-    std::vector<std::unique_ptr<MsgSet>> m_lists;
+    // Made in m_memory when a message first enters it, and kept when it
+    // empties, since a walk may be under way on it; one never made is walked
+    // as m_empty.
+    std::vector<MsgSet*> m_lists;
     MsgSet m_empty;
-    std::map<DWORD, DWORD> m_prefixLengths;  // SysEx prefix length -> messages filed by one
+    std::pmr::map<DWORD, DWORD> m_prefixLengths{&m_memory};  // SysEx prefix length -> messages filed by one
     DWORD m_controllerNumberMsgs = 0;
 };
