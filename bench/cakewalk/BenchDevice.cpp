@@ -39,18 +39,15 @@ public:
     long long refreshes = 0;
 };
 
-// One declared message and its listener; the listener leaves the message
-// before either goes.
+// One declared message and its listener, made in one piece as a device
+// makes each control; the listener leaves the message before either goes.
 struct BenchDevice::Declared {
-    Role role;
-    std::unique_ptr<CMidiMsg> msg;
-    CountingListener listener;
+    Declared(CControlSurface* surface, Role r) : role(r), msg(surface) {}
+    ~Declared() { msg.RemoveListener(&listener); }
 
-    ~Declared()
-    {
-        if (msg)
-            msg->RemoveListener(&listener);
-    }
+    Role role;
+    CMidiMsg msg;
+    CountingListener listener;
 };
 
 namespace {
@@ -88,11 +85,9 @@ BenchDevice::~BenchDevice() = default;
 HRESULT BenchDevice::Build()
 {
     for (const MessageSpec& spec : DeviceLayout(m_spec.messages)) {
-        auto declared = std::make_unique<Declared>();
-        declared->role = spec.role;
-        declared->msg = std::make_unique<CMidiMsg>(m_pSurface);
-        Configure(*declared->msg, spec);
-        if (declared->msg->AddListener(&declared->listener) != S_OK)
+        auto declared = std::make_unique<Declared>(m_pSurface, spec.role);
+        Configure(declared->msg, spec);
+        if (declared->msg.AddListener(&declared->listener) != S_OK)
             return E_FAIL;
         m_messages.push_back(std::move(declared));
     }
@@ -125,13 +120,13 @@ long long BenchDevice::HeardBy(Role role) const
 HRESULT BenchDevice::Unbind(Role role)
 {
     Declared* declared = Find(role);
-    return declared ? declared->msg->RemoveListener(&declared->listener) : E_UNEXPECTED;
+    return declared ? declared->msg.RemoveListener(&declared->listener) : E_UNEXPECTED;
 }
 
 HRESULT BenchDevice::Bind(Role role)
 {
     Declared* declared = Find(role);
-    return declared ? declared->msg->AddListener(&declared->listener) : E_UNEXPECTED;
+    return declared ? declared->msg.AddListener(&declared->listener) : E_UNEXPECTED;
 }
 
 long long BenchDevice::TotalHeard() const
