@@ -12,19 +12,31 @@ run() {
   rc=$?
 }
 
+# GoogleTest's summary: some test ran and passed; no test failed.
+some_passed() { tr -d '\r' <"$out" | grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.'; }
+none_failed() { ! tr -d '\r' <"$out" | grep -q '^\[  FAILED  \]'; }
+
 run "$@"
-# A test program's first line comes from its main(). Without it the program
-# never started (Wine itself failed under load): start it once more, so that
-# only the program's own outcome decides the entry.
-if [ $rc -ne 0 ] && [ -n "${GLIDEDECK_REQUIRE_TEST_RUN:-}" ] && ! grep -q '^Running main()' "$out"; then
-  echo "wine-run: the program did not start (exit code $rc); starting it again"
-  tr -d '\r' <"$out"
-  run "$@"
+# Under load Wine now and then fails a run that is not the program's doing,
+# and the program is started once more, so that only its own outcome decides
+# the entry. A test program's first line comes from its main(): without it
+# the program never started. And a program whose tests all ran and passed
+# can still be ended by Wine with the exit status 1 (seen about once in 4600
+# runs); a failing test leaves a FAILED line, and a crash another status.
+if [ $rc -ne 0 ] && [ -n "${GLIDEDECK_REQUIRE_TEST_RUN:-}" ]; then
+  if ! grep -q '^Running main()' "$out"; then
+    echo "wine-run: the program did not start (exit code $rc); starting it again"
+    tr -d '\r' <"$out"
+    run "$@"
+  elif [ $rc -eq 1 ] && some_passed && none_failed; then
+    echo "wine-run: every test passed but Wine ended the program with exit code 1; starting it again"
+    tr -d '\r' <"$out"
+    run "$@"
+  fi
 fi
 
 tr -d '\r' <"$out"
-if [ $rc -eq 0 ] && [ -n "${GLIDEDECK_REQUIRE_TEST_RUN:-}" ] \
-   && ! tr -d '\r' <"$out" | grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.'; then
+if [ $rc -eq 0 ] && [ -n "${GLIDEDECK_REQUIRE_TEST_RUN:-}" ] && ! some_passed; then
   echo "wine-run: no test ran"
   rc=1
 fi

@@ -4,6 +4,16 @@
 // the value in that format.
 #include <cstdint>
 
+// Formats of the value. Its units are the host's.
+enum HostTimeFormat : uint32_t {
+    kTimeFormatDouble = 1,           // asDouble
+    kTimeFormatInt64 = 2,            // asInt64
+    kTimeFormatInt32 = 3,            // asInt32
+    kTimeFormatInt64Alt = 4,         // asInt64, a second 64-bit format of the host's
+    kTimeFormatMeasureBeatTick = 5,  // mbt
+    kTimeFormatFrames = 6,           // frames.value
+};
+
 #pragma pack(push, 4)
 struct HostTime {
     uint32_t format;  // 1 double, 2 int64, 3 int32, 4 int64, 5 measure:beat:tick, 6 int32 at +12

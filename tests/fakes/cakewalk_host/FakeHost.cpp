@@ -206,8 +206,9 @@ HRESULT STDMETHODCALLTYPE SetTransportFlag(Object* self, DWORD flag, BOOL on)
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("SetTransportFlag", {flag, static_cast<uint64_t>(on)}));
     std::lock_guard<std::mutex> guard(host.lock);
-    host.transportFlags[flag] = on;
-    return S_OK;
+    if (SUCCEEDED(host.setTransportFlagResult))
+        host.transportFlags[flag] = on;
+    return host.setTransportFlagResult;
 }
 HRESULT STDMETHODCALLTYPE GetTransportFlag(Object* self, DWORD flag, BOOL* on)
 {
@@ -217,7 +218,8 @@ HRESULT STDMETHODCALLTYPE GetTransportFlag(Object* self, DWORD flag, BOOL* on)
     if (!on)
         return E_POINTER;
     *on = host.transportFlags[flag];
-    return S_OK;
+    auto result = host.getTransportFlagResults.find(flag);
+    return result == host.getTransportFlagResults.end() ? S_OK : result->second;
 }
 HRESULT STDMETHODCALLTYPE SetTimeMark(Object* self, DWORD mark, BYTE* time)
 {
@@ -227,9 +229,11 @@ HRESULT STDMETHODCALLTYPE SetTimeMark(Object* self, DWORD mark, BYTE* time)
         call.bytes.assign(time, time + 16);
     host.Record(call);
     std::lock_guard<std::mutex> guard(host.lock);
-    if (time)
+    if (!time)
+        return E_POINTER;
+    if (SUCCEEDED(host.setTimeMarkResult))
         std::memcpy(host.timeMarks[mark].data(), time, 16);
-    return S_OK;
+    return host.setTimeMarkResult;
 }
 HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
 {
@@ -238,13 +242,20 @@ HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
     if (time)
         call.bytes.assign(time, time + 16);  // the format the caller set
     host.Record(call);
+    DWORD delay;
+    {
+        std::lock_guard<std::mutex> guard(host.lock);
+        delay = host.getTimeMarkDelayMs;
+    }
+    if (delay)
+        Sleep(delay);
     std::lock_guard<std::mutex> guard(host.lock);
     if (!time)
         return E_POINTER;
     auto it = host.timeMarks.find(mark);
     if (it != host.timeMarks.end())
         std::memcpy(time + 8, it->second.data() + 8, 8);  // the host fills the value only
-    return S_OK;
+    return host.getTimeMarkResult;
 }
 
 // ---- Refresh ----

@@ -104,6 +104,16 @@ public:
     HRESULT paramResult = S_OK;  // result of every mixer call
     std::map<DWORD, BOOL> transportFlags;
     std::map<DWORD, std::array<BYTE, 16>> timeMarks;
+    // Results of the transport calls. A failing call stores nothing; a
+    // failing read still writes what the host holds, so a caller that uses
+    // the value of a failed read is caught.
+    HRESULT setTransportFlagResult = S_OK;
+    std::map<DWORD, HRESULT> getTransportFlagResults;  // by flag; S_OK for a flag not listed
+    HRESULT setTimeMarkResult = S_OK;
+    HRESULT getTimeMarkResult = S_OK;
+    // How long GetTimeMark takes, so that a caller's step of the time stays
+    // under way for a while.
+    DWORD getTimeMarkDelayMs = 0;
 
     // Used by the slot functions.
     void Record(Call call);

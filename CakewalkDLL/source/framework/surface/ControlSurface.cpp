@@ -57,6 +57,8 @@ CControlSurface::~CControlSurface()
     if (m_pTimerMgr)
         m_pTimerMgr->EnableTimer(FALSE);
     delete m_pTransport;
+    // The device's objects ask for the transport as they go.
+    m_pTransport = nullptr;
     delete m_pSurfaceImp;
     delete m_pLastParamChange;
     delete m_pStateMgr;

@@ -17,7 +17,12 @@ TEST_F(SurfaceCallsTest, RefreshOnlyWhileConnectedAndAfterTheDeviceHook)
 
     ASSERT_EQ(S_OK, ConnectToHost());
     EXPECT_EQ(S_OK, surface->RefreshSurface(3, 0));
-    EXPECT_EQ("OnRefreshSurface 3", TestDeviceState().Calls().back());
+    // The device's hook, then the listeners: the transport's poll shows the
+    // status on the device's LEDs.
+    const std::vector<std::string> calls = TestDeviceState().Calls();
+    ASSERT_LE(2u, calls.size());
+    EXPECT_EQ("OnRefreshSurface 3", calls[calls.size() - 2]);
+    EXPECT_EQ("SetTransportLedState 1", calls.back());
 
     surface->Disconnect();
     TestDeviceState().Reset();
