@@ -3,7 +3,8 @@
 // walk's own visits add and remove members, with the rules of walking a copy
 // taken when the walk began: a member removed meanwhile is skipped, one
 // added meanwhile is not visited, and one removed and added again is visited
-// in its place. A walk allocates nothing: only adding a member may.
+// in its place. A walk allocates nothing (only adding a member may), except
+// a walk begun inside another walk of the same set, which walks a real copy.
 //
 // The set has no lock: its owner serialises every call (the input router's
 // dispatch lock), so a visit may change the set only on the walking thread.
@@ -72,6 +73,10 @@ public:
     template <class Visit>
     void Walk(Visit&& visit)
     {
+        if (m_walks > 0) {
+            WalkCopy(visit);
+            return;
+        }
         WalkScope scope(*this);
         const uint64_t started = m_serial;
         uint32_t layout = m_layout;
@@ -93,6 +98,26 @@ public:
     }
 
 private:
+    // A member removed during the outer walk keeps its entry, with the
+    // insertion that made it one; added again, it would look to this walk
+    // like a member it began with. Only a copy tells them apart. Input
+    // reaches this only when a listener feeds input to the surface itself.
+    template <class Visit>
+    void WalkCopy(Visit& visit)
+    {
+        WalkScope scope(*this);
+        std::vector<T*> members;
+        members.reserve(m_members);
+        for (const Entry& entry : m_entries) {
+            if (entry.member)
+                members.push_back(entry.item);
+        }
+        for (T* item : members) {
+            if (Contains(item))
+                visit(item);
+        }
+    }
+
     struct Entry {
         T* item;
         uint64_t since;  // the insertion that made it an entry

@@ -157,3 +157,26 @@ TEST(DispatchSetTest, NestedWalkSeesTheSetAsItIsThen)
     EXPECT_EQ((std::vector<std::string>{"outer 0", "inner 0", "inner 2"}), visits);
     EXPECT_EQ((std::vector<int>{0, 2}), Members(set));
 }
+
+// A member that the outer walk's visit removed, and that the inner walk's
+// visit adds again, was no member when the inner walk began: the inner walk
+// does not visit it, and the outer walk, which began with it, does.
+TEST(DispatchSetTest, NestedWalkKeepsToItsOwnBeginning)
+{
+    Set set;
+    set.Insert(Item(0));
+    set.Insert(Item(2));
+    std::vector<std::string> visits;
+    set.Walk([&](int* outer) {
+        visits.push_back("outer " + std::to_string(IndexOf(outer)));
+        if (IndexOf(outer) != 0)
+            return;
+        set.Erase(Item(2));
+        set.Walk([&](int* inner) {
+            visits.push_back("inner " + std::to_string(IndexOf(inner)));
+            set.Insert(Item(2));
+        });
+    });
+    EXPECT_EQ((std::vector<std::string>{"outer 0", "inner 0", "outer 2"}), visits);
+    EXPECT_EQ((std::vector<int>{0, 2}), Members(set));
+}

@@ -580,6 +580,37 @@ TEST_F(RouterTest, MessageUnregisteredAndRegisteredAgainDuringADispatchHearsThat
     EXPECT_EQ(std::vector<DWORD>{1}, onB->Values());
 }
 
+// Input that a listener feeds to the surface while another input is offered
+// is an input of its own: it is offered to the messages registered when it
+// began, and the input under way still reaches those registered when that
+// one began.
+TEST_F(RouterTest, InputFedDuringADispatchKeepsToTheMessagesRegisteredWhenItBegan)
+{
+    CMidiMsg* a = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
+    CMidiMsg* b = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
+    RecordingListener* onA = NewListener(a);
+    RecordingListener* onB = NewListener(b);
+    // Whichever is offered the first input takes the other out of the
+    // router and feeds a second input; hearing that, it puts the other back.
+    bool fed = false;
+    auto act = [&](CMidiMsg* other, RecordingListener* otherListener, DWORD value) {
+        if (value == 1 && !fed) {
+            fed = true;
+            other->RemoveListener(otherListener);
+            FeedShort({Short(0xB0, 7, 2)});
+        } else if (value == 2) {
+            other->AddListener(otherListener);
+        }
+    };
+    onA->onHeard = [&](CMidiMsg*, DWORD value) { act(b, onB, value); };
+    onB->onHeard = [&](CMidiMsg*, DWORD value) { act(a, onA, value); };
+    FeedShort({Short(0xB0, 7, 1)});
+    RecordingListener* feeder = onA->Values().size() > onB->Values().size() ? onA : onB;
+    RecordingListener* other = feeder == onA ? onB : onA;
+    EXPECT_EQ((std::vector<DWORD>{1, 2}), feeder->Values());
+    EXPECT_EQ(std::vector<DWORD>{1}, other->Values()) << "offered only the input under way when it was taken out";
+}
+
 // Which messages an input is offered follows the key index: a controller
 // pair is broken by a controller of its channel that its bucket is offered,
 // and not by one whose key no message is filed under.
