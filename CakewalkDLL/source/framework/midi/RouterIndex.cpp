@@ -9,6 +9,7 @@ namespace {
 
 constexpr DWORD kNoSysexPrefix = 0x7FFFFFFF;
 constexpr WORD kChannels = 16;
+constexpr WORD kEveryStatus = 0xFFFF;
 
 }  // namespace
 
@@ -42,38 +43,28 @@ BYTE CRouterIndex::NumberKey(DWORD channel, DWORD number)
     return static_cast<BYTE>((((channel & 0x0F) ^ number) & 0x7F) ^ (number >> 8));
 }
 
-// The statuses of the short input a message can recognise: those of its
-// channel that its kind decodes. A prefixed controller also takes note of
-// every other message of its channel (the one before its controller must be
-// its prefix); a message on no MIDI channel recognises nothing. Returns the
-// number of statuses written.
-int CRouterIndex::RecognisedStatuses(const CMidiMsg& msg, BYTE (&statuses)[kMaxStatuses])
+// The statuses of the short input a message can recognise, as a mask of
+// their high nibbles: those of its channel that its kind decodes. A prefixed
+// controller also takes note of every other message of its channel (the one
+// before its controller must be its prefix); a message on no MIDI channel
+// recognises nothing.
+WORD CRouterIndex::RecognisedStatuses(const CMidiMsg& msg)
 {
-    const WORD channel = msg.GetChannel();
-    if (channel >= kChannels)
+    if (msg.GetChannel() >= kChannels)
         return 0;
-    const BYTE c = static_cast<BYTE>(channel);
-    int count = 0;
-    auto add = [&statuses, &count, c](BYTE kind) { statuses[count++] = static_cast<BYTE>(kind | c); };
+    auto bit = [](BYTE status) { return static_cast<WORD>(1u << (status >> 4)); };
     switch (msg.GetType()) {
     case CMidiMsg::kController:
     case CMidiMsg::kControllerNumber:
     case CMidiMsg::kController14MsbFirst:
-    case CMidiMsg::kController14LsbFirst: add(kControlChangeStatus); break;
-    case CMidiMsg::kPrefixedController:
-        for (int high = 0; high < 16; ++high)
-            add(static_cast<BYTE>(high << 4));
-        break;
-    case CMidiMsg::kPitchBend: add(kPitchBendStatus); break;
-    case CMidiMsg::kNote:
-        add(kNoteOnStatus);
-        add(kNoteOffStatus);
-        break;
-    case CMidiMsg::kChannelPressure: add(kChannelPressureStatus); break;
-    case CMidiMsg::kPolyPressure: add(kKeyPressureStatus); break;
-    default: break;  // NRPN and RPN complete through the parser; SysEx kinds take no short input
+    case CMidiMsg::kController14LsbFirst: return bit(kControlChangeStatus);
+    case CMidiMsg::kPrefixedController: return kEveryStatus;
+    case CMidiMsg::kPitchBend: return bit(kPitchBendStatus);
+    case CMidiMsg::kNote: return bit(kNoteOnStatus) | bit(kNoteOffStatus);
+    case CMidiMsg::kChannelPressure: return bit(kChannelPressureStatus);
+    case CMidiMsg::kPolyPressure: return bit(kKeyPressureStatus);
+    default: return 0;  // NRPN and RPN complete through the parser; SysEx kinds take no short input
     }
-    return count;
 }
 
 void CRouterIndex::Filing::FileUnder(BYTE key)
@@ -82,14 +73,23 @@ void CRouterIndex::Filing::FileUnder(BYTE key)
         keys[keyCount++] = key;
 }
 
-void CRouterIndex::Filing::ListIn(int list)
+template <class Visit>
+void CRouterIndex::Filing::ForEachList(Visit&& visit) const
 {
-    for (int i = 0; i < listCount; ++i) {
-        if (lists[i] == list)
-            return;
+    for (int k = 0; k < keyCount; ++k) {
+        // Lists belong to buckets: a second key in the first one's bucket
+        // adds no list.
+        if (k > 0 && (keys[k] & 0x0F) == (keys[0] & 0x0F))
+            continue;
+        if (byParameter)
+            visit(ParamList(keys[k]));
+        if (bySysex)
+            visit(LongList(keys[k]));
+        for (int high = 0; high < 16; ++high) {
+            if (shortStatuses & (1u << high))
+                visit(ShortList(keys[k], static_cast<BYTE>((high << 4) | channel)));
+        }
     }
-    if (listCount < kMaxKeys * kMaxStatuses)
-        lists[listCount++] = list;
 }
 
 CRouterIndex::Filing CRouterIndex::FilingOf(CMidiMsg* msg)
@@ -102,7 +102,7 @@ CRouterIndex::Filing CRouterIndex::FilingOf(CMidiMsg* msg)
         filing.byControllerNumber = true;
     } else if (kind == CMidiMsg::kNrpn || kind == CMidiMsg::kRpn) {
         filing.FileUnder(NumberKey(channel, kind == CMidiMsg::kNrpn ? msg->GetNrpnNumber() : msg->GetRpnNumber()));
-        filing.ListIn(ParamList(filing.keys[0]));
+        filing.byParameter = true;
         return filing;
     } else if (msg->IsShortType()) {
         // Every part it sends, so that a pair is offered its first part too.
@@ -123,18 +123,12 @@ CRouterIndex::Filing CRouterIndex::FilingOf(CMidiMsg* msg)
             key ^= b;
         filing.FileUnder(key);
         filing.prefixLength = static_cast<DWORD>(prefix.size());
-        if (kind == CMidiMsg::kSysex7 || kind == CMidiMsg::kSysex14MsbFirst || kind == CMidiMsg::kSysex14LsbFirst)
-            filing.ListIn(LongList(key));
+        filing.bySysex =
+            kind == CMidiMsg::kSysex7 || kind == CMidiMsg::kSysex14MsbFirst || kind == CMidiMsg::kSysex14LsbFirst;
         return filing;
     }
-
-    // Short input: one list per bucket of its keys and status it recognises.
-    BYTE statuses[kMaxStatuses];
-    const int statusCount = RecognisedStatuses(*msg, statuses);
-    for (int k = 0; k < filing.keyCount; ++k) {
-        for (int i = 0; i < statusCount; ++i)
-            filing.ListIn(ShortList(filing.keys[k], statuses[i]));
-    }
+    filing.channel = static_cast<BYTE>(channel);
+    filing.shortStatuses = RecognisedStatuses(*msg);
     return filing;
 }
 
@@ -142,8 +136,7 @@ void CRouterIndex::Enter(CMidiMsg* msg, const Filing& filing)
 {
     for (int k = 0; k < filing.keyCount; ++k)
         ++m_keyFilings[filing.keys[k]];
-    for (int i = 0; i < filing.listCount; ++i)
-        MakeList(filing.lists[i]).Insert(msg);
+    filing.ForEachList([this, msg](int list) { MakeList(list).Insert(msg); });
     if (filing.prefixLength != 0)
         ++m_prefixLengths[filing.prefixLength];
     if (filing.byControllerNumber)
@@ -154,8 +147,7 @@ void CRouterIndex::Leave(CMidiMsg* msg, const Filing& filing)
 {
     for (int k = 0; k < filing.keyCount; ++k)
         --m_keyFilings[filing.keys[k]];
-    for (int i = 0; i < filing.listCount; ++i)
-        m_lists[filing.lists[i]]->Erase(msg);
+    filing.ForEachList([this, msg](int list) { m_lists[list]->Erase(msg); });
     if (filing.prefixLength != 0) {
         const auto length = m_prefixLengths.find(filing.prefixLength);
         if (--length->second == 0)

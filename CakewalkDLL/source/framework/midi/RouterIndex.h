@@ -65,7 +65,6 @@ private:
     static constexpr int kBuckets = 16;
     static constexpr int kStatuses = 256;
     static constexpr int kMaxKeys = 2;
-    static constexpr int kMaxStatuses = 16;  // a prefixed controller: every status of its channel
     // Bucket-and-status lists, then one parameter and one SysEx list per bucket.
     static constexpr int kParamLists = kBuckets * kStatuses;
     static constexpr int kLongLists = kParamLists + kBuckets;
@@ -77,20 +76,25 @@ private:
     MsgSet& List(int list) { return m_lists[list] ? *m_lists[list] : m_empty; }
     MsgSet& MakeList(int list);
 
-    // Where one message is filed.
+    // Where one message is filed: its keys, and which lists of their buckets
+    // it is in. Small, since every registered message keeps one.
     struct Filing {
         BYTE keys[kMaxKeys] = {};
-        int keyCount = 0;
-        int lists[kMaxKeys * kMaxStatuses] = {};
-        int listCount = 0;
-        DWORD prefixLength = 0;  // 0: not filed by a SysEx prefix
+        BYTE keyCount = 0;
+        BYTE channel = 0;          // of the short input it recognises
+        WORD shortStatuses = 0;    // bit h: it recognises short input of status (h << 4) | channel
+        bool byParameter = false;  // NRPN and RPN: offered completed parameter changes
+        bool bySysex = false;      // the SysEx kinds with a value: offered long input
         bool byControllerNumber = false;
+        DWORD prefixLength = 0;  // 0: not filed by a SysEx prefix
 
         void FileUnder(BYTE key);
-        void ListIn(int list);
+        // Calls visit(list) once for every list the message is in.
+        template <class Visit>
+        void ForEachList(Visit&& visit) const;
     };
 
-    static int RecognisedStatuses(const CMidiMsg& msg, BYTE (&statuses)[kMaxStatuses]);
+    static WORD RecognisedStatuses(const CMidiMsg& msg);
     static Filing FilingOf(CMidiMsg* msg);
     void Enter(CMidiMsg* msg, const Filing& filing);
     void Leave(CMidiMsg* msg, const Filing& filing);

@@ -72,6 +72,11 @@ const InputCase kInputCases[] = {
      [](CMidiMsg& m) { Pair(0, 32, m); },
      {Short(0xB0, 0x00, 0x40), Short(0xB0, 0x20, 0x05)},
      {8197}},
+    {"14-bit pair whose parts fall in two buckets",
+     3,
+     [](CMidiMsg& m) { Pair(1, 34, m); },  // keys B1 and 92
+     {Short(0xB0, 0x01, 0x40), Short(0xB0, 0x22, 0x05)},
+     {8197}},
     {"14-bit second part alone", 3, [](CMidiMsg& m) { Pair(0, 32, m); }, {Short(0xB0, 0x20, 0x05)}, {}},
     {"14-bit second part repeated",
      3,
