@@ -13,7 +13,7 @@
 // overlap across threads. On the thread that dispatches, a listener may
 // still add or remove messages: the offer goes on as over a copy taken
 // before it, skipping a message unregistered meanwhile, without copying
-// anything. The state flush runs outside the lock. Lock order, and who may
+// anything (DispatchSet.h). The state flush runs outside the lock. Lock order, and who may
 // register messages when: docs/architecture.md.
 #include <windows.h>
 
