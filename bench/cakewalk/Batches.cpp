@@ -31,8 +31,12 @@ void PrintHeading(const std::string& title)
 
 void PrintFigure(const std::string& label, Unit unit, const Figure& figure)
 {
-    const double scale = unit == Unit::kNanoseconds ? 1e9 : 1e6;
-    std::printf("%-52s %5s %10.1f %10.1f %10.1f\n", label.c_str(), unit == Unit::kNanoseconds ? "ns" : "us",
-                figure.median * scale, figure.min * scale, figure.max * scale);
+    // Microsecond figures get two decimals, so that one well under a
+    // microsecond (a rebinding) still shows its size.
+    const bool ns = unit == Unit::kNanoseconds;
+    const double scale = ns ? 1e9 : 1e6;
+    const int decimals = ns ? 1 : 2;
+    std::printf("%-52s %5s %10.*f %10.*f %10.*f\n", label.c_str(), ns ? "ns" : "us", decimals, figure.median * scale,
+                decimals, figure.min * scale, decimals, figure.max * scale);
     std::fflush(stdout);
 }
