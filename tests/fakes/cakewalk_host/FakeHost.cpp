@@ -33,17 +33,32 @@ Call MakeCall(const char* name, std::vector<uint64_t> args)
     return call;
 }
 
-HRESULT CopyText(const std::string& text, char* buffer, DWORD* length)
+HRESULT CopyText(FakeHost::TextForm form, const std::string& text, char* buffer, DWORD* length)
 {
     if (!length)
         return E_POINTER;
-    const DWORD needed = static_cast<DWORD>(text.size()) + 1;
-    if (buffer && *length > 0) {
-        const DWORD n = needed < *length ? needed : *length;
-        std::memcpy(buffer, text.c_str(), n);
-        buffer[n - 1] = '\0';
+    const DWORD size = static_cast<DWORD>(text.size());
+    const DWORD capacity = buffer ? *length : 0;
+    switch (form) {
+    case FakeHost::TextForm::Terminated:
+        if (capacity > 0) {
+            const DWORD n = size + 1 < capacity ? size + 1 : capacity;
+            std::memcpy(buffer, text.c_str(), n);
+            buffer[n - 1] = '\0';
+        }
+        *length = size + 1;
+        break;
+    case FakeHost::TextForm::Unterminated:
+        if (capacity > 0)
+            std::memcpy(buffer, text.data(), size < capacity ? size : capacity);
+        *length = size;
+        break;
+    case FakeHost::TextForm::FillsBuffer:
+        for (DWORD i = 0; i < capacity; ++i)
+            buffer[i] = i < size ? text[i] : '#';
+        *length = 1000;
+        break;
     }
-    *length = needed;
     return S_OK;
 }
 
@@ -80,7 +95,7 @@ HRESULT STDMETHODCALLTYPE GetStripCount(Object* self, DWORD type, DWORD* count)
         return E_POINTER;
     auto it = host.stripCounts.find(type);
     *count = it == host.stripCounts.end() ? 0 : it->second;
-    return host.paramResult;
+    return host.MixerResult("GetStripCount");
 }
 HRESULT STDMETHODCALLTYPE GetStripName(Object* self, DWORD type, DWORD number, char* buffer, DWORD* length)
 {
@@ -90,7 +105,8 @@ HRESULT STDMETHODCALLTYPE GetStripName(Object* self, DWORD type, DWORD number, c
     auto it = host.stripNames.find({type, number});
     if (it == host.stripNames.end())
         return E_FAIL;
-    return CopyText(it->second, buffer, length);
+    const HRESULT result = host.MixerResult("GetStripName");
+    return FAILED(result) ? result : CopyText(host.textForm, it->second, buffer, length);
 }
 HRESULT STDMETHODCALLTYPE GetParamName(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, char* buffer, DWORD* length)
 {
@@ -100,7 +116,8 @@ HRESULT STDMETHODCALLTYPE GetParamName(Object* self, DWORD t, DWORD n, DWORD id,
     auto it = host.paramNames.find({t, n, id, pn});
     if (it == host.paramNames.end())
         return E_FAIL;
-    return CopyText(it->second, buffer, length);
+    const HRESULT result = host.MixerResult("GetParamName");
+    return FAILED(result) ? result : CopyText(host.textForm, it->second, buffer, length);
 }
 HRESULT STDMETHODCALLTYPE SetParamValue(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, DWORD trigger)
 {
@@ -109,9 +126,10 @@ HRESULT STDMETHODCALLTYPE SetParamValue(Object* self, DWORD t, DWORD n, DWORD id
     call.value = value;
     host.Record(call);
     std::lock_guard<std::mutex> guard(host.lock);
-    if (SUCCEEDED(host.paramResult))
+    const HRESULT result = host.MixerResult("SetParamValue");
+    if (SUCCEEDED(result))
         host.paramValues[{t, n, id, pn}] = value;
-    return host.paramResult;
+    return result;
 }
 HRESULT STDMETHODCALLTYPE GetParamValue(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float* value)
 {
@@ -124,7 +142,7 @@ HRESULT STDMETHODCALLTYPE GetParamValue(Object* self, DWORD t, DWORD n, DWORD id
     if (!value)
         return E_POINTER;
     *value = it->second;
-    return host.paramResult;
+    return host.MixerResult("GetParamValue");
 }
 HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, char* buffer,
                                        DWORD* length)
@@ -137,12 +155,15 @@ HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id,
     auto it = host.paramTexts.find({t, n, id, pn});
     if (it == host.paramTexts.end())
         return E_FAIL;
-    return CopyText(it->second, buffer, length);
+    const HRESULT result = host.MixerResult("GetParamText");
+    return FAILED(result) ? result : CopyText(host.textForm, it->second, buffer, length);
 }
 HRESULT STDMETHODCALLTYPE SetParamTouch(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL touched)
 {
-    HostOf(self).Record(MakeCall("SetParamTouch", {t, n, id, pn, static_cast<uint64_t>(touched)}));
-    return HostOf(self).paramResult;
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("SetParamTouch", {t, n, id, pn, static_cast<uint64_t>(touched)}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    return host.MixerResult("SetParamTouch");
 }
 HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table, DWORD t, DWORD n, DWORD id,
                   DWORD pn, BOOL on)
@@ -150,8 +171,10 @@ HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeH
     FakeHost& host = HostOf(self);
     host.Record(MakeCall(name, {t, n, id, pn, static_cast<uint64_t>(on)}));
     std::lock_guard<std::mutex> guard(host.lock);
-    (host.*table)[{t, n, id, pn}] = on;
-    return host.paramResult;
+    const HRESULT result = host.MixerResult(name);
+    if (SUCCEEDED(result))
+        (host.*table)[{t, n, id, pn}] = on;
+    return result;
 }
 HRESULT GetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table, DWORD t, DWORD n, DWORD id,
                   DWORD pn, BOOL* on)
@@ -163,7 +186,7 @@ HRESULT GetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeH
         return E_POINTER;
     auto it = (host.*table).find({t, n, id, pn});
     *on = it == (host.*table).end() ? FALSE : it->second;
-    return host.paramResult;
+    return host.MixerResult(name);
 }
 HRESULT STDMETHODCALLTYPE SetWriteEnable(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL on)
 {
@@ -464,6 +487,20 @@ std::vector<std::vector<BYTE>> FakeHost::LongMsgs() const
     for (const Call& call : CallsNamed("SendLongMsg"))
         messages.push_back(call.bytes);
     return messages;
+}
+
+void FakeHost::AddStrips(DWORD stripType, DWORD count, float trackSwitch)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    DWORD& strips = stripCounts[stripType];
+    for (DWORD i = 0; i < count; ++i, ++strips)
+        paramValues[{stripType, strips, 13, 0}] = trackSwitch;
+}
+
+HRESULT FakeHost::MixerResult(const char* name) const
+{
+    auto it = callResults.find(name);
+    return it == callResults.end() ? paramResult : it->second;
 }
 
 void FakeHost::ClearCalls()

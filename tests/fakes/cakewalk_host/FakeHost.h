@@ -82,6 +82,13 @@ public:
     std::vector<DWORD> ShortMsgs() const;
     std::vector<std::vector<BYTE>> LongMsgs() const;
     void ClearCalls();
+
+    // Adds count strips of a type, each with its parameter 13 (on tracks, the
+    // switch between two sets of parameter ids) at trackSwitch: without that
+    // value the host fails the read, and a track's parameters are not there.
+    void AddStrips(DWORD stripType, DWORD count, float trackSwitch = 0.0f);
+    // The result of a mixer call by name; under `lock`.
+    HRESULT MixerResult(const char* name) const;
     // Calls that reached a slot the host does not define, as "Iface.slot".
     std::vector<std::string> UnexpectedSlots() const;
 
@@ -101,7 +108,17 @@ public:
     std::map<MixerKey, std::string> paramTexts;
     std::map<MixerKey, BOOL> writeEnables;
     std::map<MixerKey, BOOL> readEnables;
-    HRESULT paramResult = S_OK;  // result of every mixer call
+    HRESULT paramResult = S_OK;  // result of every mixer call without its own below
+    // The result of one mixer call by its name ("SetParamTouch" refuses the
+    // touch); a failing GetParamValue still writes the value it holds.
+    std::map<std::string, HRESULT> callResults;
+    // How the host writes names and texts into the caller's buffer.
+    enum class TextForm {
+        Terminated,    // the text and a zero, cut to the buffer
+        Unterminated,  // the text's characters only, cut to the buffer; the rest untouched
+        FillsBuffer,   // every byte of the buffer: the text, then '#'; no zero; length 1000
+    };
+    TextForm textForm = TextForm::Terminated;
     std::map<DWORD, BOOL> transportFlags;
     std::map<DWORD, std::array<BYTE, 16>> timeMarks;
     // Results of the transport calls. A failing call stores nothing; a

@@ -205,12 +205,33 @@ HRESULT CStateMgr::SaveStates(IStream* stream, BOOL clearChanged, const GUID* cl
 
 HRESULT CStateMgr::LoadStates(IStream* stream, const GUID* classId)
 {
-    CScopedFlag loading(m_loading);
-    // Pairs for ids without a state, and for states that are not persistent,
-    // are read and skipped.
-    return CStateStream::Read(stream, classId, [this](DWORD id, int value) {
-        CStateShifter* state = FindState(id);
-        if (state && state->IsPersistent())
-            state->SetValue(value);
-    });
+    std::vector<CStateStream::Pair> pairs;
+    const HRESULT hr =
+        CStateStream::Read(stream, classId, [&pairs](DWORD id, int value) { pairs.emplace_back(id, value); });
+    ApplyLoadedStates(pairs);
+    return hr;
+}
+
+void CStateMgr::ApplyLoadedStates(const std::vector<std::pair<DWORD, int>>& pairs)
+{
+    std::vector<CStateShifter*> loaded;
+    {
+        CScopedFlag loading(m_loading);
+        for (const auto& pair : pairs) {
+            CStateShifter* state = FindState(pair.first);
+            if (state && state->IsPersistent()) {
+                state->SetValue(pair.second);
+                loaded.push_back(state);
+            }
+        }
+    }
+    // Applying the container tells its bank shifters, which record a
+    // re-application of the value they held then; their own pairs come after
+    // it. Left as recorded, the next flush would put the old values back.
+    CCritSecLock lock(m_lock);
+    for (CStateShifter* state : loaded) {
+        auto recorded = m_pending.find(state->GetId());
+        if (recorded != m_pending.end())
+            recorded->second = state->GetValue();
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "common/CritSec.h"
@@ -52,10 +53,16 @@ public:
     // Writes every registered state to the state stream (state/StateStream.h)
     // and, when asked and the save succeeded, clears the changed flag.
     HRESULT SaveStates(IStream* stream, BOOL clearChanged, const GUID* classId);
-    // Reads the state stream, applying the value of every registered
-    // persistent state through its SetValue as it is read: a stream that
-    // fails part way keeps the pairs applied before the failure.
+    // Reads the state stream and applies its pairs (ApplyLoadedStates): a
+    // stream that fails part way keeps the pairs read before the failure.
     HRESULT LoadStates(IStream* stream, const GUID* classId);
+    // The one way loaded values reach the states. With the loading flag set,
+    // every registered persistent state takes its pair's value through its
+    // SetValue; pairs for other ids are skipped. A change still recorded for
+    // a loaded state afterwards (a bank shifter that followed its container
+    // recorded its pre-load value) takes the state's loaded value instead, so
+    // the next flush re-applies what was loaded rather than undo it.
+    void ApplyLoadedStates(const std::vector<std::pair<DWORD, int>>& pairs);
 
     CControlSurface* GetSurface() const { return m_pSurface; }
 

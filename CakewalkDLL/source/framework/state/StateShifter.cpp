@@ -97,12 +97,6 @@ HRESULT CStateShifter::ApplyValue(int value)
     return S_OK;
 }
 
-int CStateShifter::GetValue() const
-{
-    CCritSecLock lock(m_lock);
-    return m_value;
-}
-
 void CStateShifter::StoreRawValue(int value)
 {
     CCritSecLock lock(m_lock);

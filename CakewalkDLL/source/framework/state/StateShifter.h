@@ -6,6 +6,7 @@
 // registers itself under its id with the surface's state manager.
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,7 +43,8 @@ public:
     virtual HRESULT SetValue(int value);
     // Stores and tells the listeners without bounds: S_OK or S_FALSE.
     HRESULT ApplyValue(int value);
-    int GetValue() const;
+    // Read without the lock: see m_value.
+    int GetValue() const { return m_value.load(); }
     DWORD GetId() const { return m_id; }
     CControlSurface* GetSurface() const { return m_pSurface; }
 
@@ -104,14 +106,18 @@ private:
     BOOL m_skipIfSame = FALSE;
     BOOL m_enabled = TRUE;
     BOOL m_persistent = TRUE;
-    int m_value = 0;
+    // Written under the lock, read without it: a state's listeners and a bank
+    // shifter's range read other states while their own state's lock is
+    // held, and two threads reading each other's state that way must never
+    // wait for one another.
+    std::atomic<int> m_value{0};
     // Counts the values applied, so that a pass telling the listeners sees
     // when one of them applied another.
     unsigned m_changeCount = 0;
     CControlSurface* const m_pSurface;
-    // Guards the value, the flags, the bounds and the listener set. Held for
-    // the whole of SetValue, listener calls included; re-entrant, so a
-    // listener may read or set this state again on the same thread. Lock
+    // Guards the value's writes, the flags, the bounds and the listeners.
+    // Held for the whole of SetValue, listener calls included; re-entrant, so
+    // a listener may read or set this state again on the same thread. Lock
     // order: docs/architecture.md.
     mutable CCritSec m_lock;
 };

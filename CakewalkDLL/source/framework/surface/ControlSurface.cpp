@@ -168,8 +168,10 @@ HRESULT CControlSurface::Connect(IUnknown* pUnknown, HWND hwndApp)
             m_host[slot] = obtained;
         }
         if (slot == kIdentity) {
-            const HRESULT registered = static_cast<IHostIdentity*>(obtained)->RegisterSurface(
-                static_cast<IControlSurface*>(this), &m_surfaceId);
+            DWORD surfaceId = 0;
+            const HRESULT registered =
+                static_cast<IHostIdentity*>(obtained)->RegisterSurface(static_cast<IControlSurface*>(this), &surfaceId);
+            m_surfaceId = surfaceId;
             if (registered != S_OK)
                 return registered;
         } else if (slot == kInterface10) {

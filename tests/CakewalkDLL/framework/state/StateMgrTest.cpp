@@ -135,6 +135,35 @@ TEST_F(StateMgrTest, FlushPassesThroughTheStatesRules)
     EXPECT_EQ(std::vector<int>{4}, listener.told);
 }
 
+TEST_F(StateMgrTest, LoadedStatesTakeOverTheChangesRecordedForThem)
+{
+    CStateShifter& container = MakeState(1, 0, 0, 2);
+    CStateShifter& follower = MakeState(2, 3);
+    CStateShifter& loose = MakeState(6, 1);
+    loose.SetPersistent(FALSE);
+    CStateShifter& requested = MakeState(5, 1);
+    CStateShifter& untouched = MakeState(8, 1);
+    // Re-applies the followers' values whenever the container changes, as a
+    // bank shifter re-applies its own.
+    std::vector<std::string> log;
+    LoggingListener reapplier(impl, &container, log);
+    reapplier.onChange = [&] {
+        Mgr().SetState(2, follower.GetValue());
+        Mgr().SetState(6, loose.GetValue());
+    };
+    Mgr().SetState(5, 77);  // recorded before the load
+    Mgr().SetState(8, 77);
+
+    Mgr().ApplyLoadedStates({{1, 1}, {2, 40}, {5, 8}, {6, 9}, {7, 3}});
+    EXPECT_EQ(40, follower.GetValue());
+    Mgr().FlushStates();
+    EXPECT_EQ(1, container.GetValue());
+    EXPECT_EQ(40, follower.GetValue()) << "re-applied with the loaded value, not the one it held";
+    EXPECT_EQ(8, requested.GetValue()) << "the load wins over an earlier request";
+    EXPECT_EQ(1, loose.GetValue()) << "not persistent: not loaded, its change applied as recorded";
+    EXPECT_EQ(77, untouched.GetValue()) << "not in the stream";
+}
+
 // ---- Delayed changes on the injected clock ----------------------------------
 
 namespace {
