@@ -7,9 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 
-# A Release tree of its own, beside the test script's Debug trees.
+# A Release tree of its own at -O2, beside the test script's Debug trees.
 tree="$build/bench-x86_64"
-"$root/scripts/configure.sh" "$tree" x86_64 Release ON
+"$root/scripts/configure.sh" "$tree" x86_64 Release ON "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 if [ $# -eq 0 ]; then
   mapfile -t benches < <(sed -n 's/^add_executable(\([a-z_]*\) .*/\1/p' "$root/bench/CMakeLists.txt")
 else

@@ -79,6 +79,8 @@ void TestDevice::GetStatusText(char* text)
 
 HRESULT TestDevice::OnRawMidiMsg(DWORD shortMsg)
 {
+    if (!TestDeviceState().recordRawInput)
+        return S_OK;
     char call[40];
     std::snprintf(call, sizeof call, "OnRawMidiMsg %06lX", static_cast<unsigned long>(shortMsg));
     TestDeviceState().Record(call);
@@ -87,6 +89,8 @@ HRESULT TestDevice::OnRawMidiMsg(DWORD shortMsg)
 
 HRESULT TestDevice::OnRawLongMsg(DWORD count, BYTE*)
 {
+    if (!TestDeviceState().recordRawInput)
+        return S_OK;
     TestDeviceState().Record("OnRawLongMsg " + std::to_string(count));
     return S_OK;
 }

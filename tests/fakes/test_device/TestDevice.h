@@ -39,6 +39,7 @@ struct TestDeviceControl {
     HRESULT loadResult = S_OK;
     HRESULT saveResult = S_OK;
     BYTE automationEnabled = 0;
+    bool recordRawInput = true;  // false: the raw MIDI handlers do nothing, as a quiet device's
 
     TestDevice* device = nullptr;    // the live test device, if any
     std::vector<std::string> calls;  // device methods and hooks, in order

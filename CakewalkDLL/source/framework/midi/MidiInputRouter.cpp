@@ -1,28 +1,13 @@
 #include "midi/MidiInputRouter.h"
 
-#include <vector>
-
 #include "midi/MidiMsg.h"
+#include "midi/MidiStatus.h"
 #include "state/StateMgr.h"
 #include "surface/ControlSurface.h"
 
 namespace {
 
-bool IsControllerStatus(BYTE status) { return (status & 0xF0) == 0xB0; }
-
-// Channel pressure and pitch bend are keyed by their status alone, every
-// other short message by its status XOR its first data byte.
-BYTE ShortKey(BYTE status, BYTE data1)
-{
-    const BYTE kind = status & 0xF0;
-    return (kind == 0xD0 || kind == 0xE0) ? status : static_cast<BYTE>(status ^ data1);
-}
-
-// Controller-number messages and NRPN/RPN numbers share one key form.
-BYTE NumberKey(DWORD channel, DWORD number)
-{
-    return static_cast<BYTE>((((channel & 0x0F) ^ number) & 0x7F) ^ (number >> 8));
-}
+bool IsControllerStatus(BYTE status) { return (status & 0xF0) == kControlChangeStatus; }
 
 }  // namespace
 
@@ -35,9 +20,10 @@ int CMidiInputRouter::AddMsg(CMidiMsg* msg)
     if (msg == nullptr)
         return 0;
     CCritSecLock lock(m_lock);
-    const bool added = m_registered.insert(msg).second;
-    RebuildBuckets();
-    return added ? 1 : 0;
+    if (m_index.Add(msg))
+        return 1;
+    m_index.RebuildFiling();
+    return 0;
 }
 
 int CMidiInputRouter::RemoveMsg(CMidiMsg* msg)
@@ -45,78 +31,16 @@ int CMidiInputRouter::RemoveMsg(CMidiMsg* msg)
     if (msg == nullptr)
         return 0;
     CCritSecLock lock(m_lock);
-    const bool removed = m_registered.erase(msg) != 0;
-    RebuildBuckets();
-    return removed ? 1 : 0;
+    if (m_index.Remove(msg))
+        return 1;
+    m_index.RebuildFiling();
+    return 0;
 }
 
 void CMidiInputRouter::RebuildBuckets()
 {
     CCritSecLock lock(m_lock);
-    m_bucketMask = 0;
-    for (Bucket& bucket : m_buckets) {
-        bucket.keyMask = 0;
-        bucket.msgs.clear();
-    }
-    m_controllerNumberMsgs = false;
-    m_minPrefixLength = 0x7FFFFFFF;
-    for (CMidiMsg* msg : m_registered)
-        FileMsg(msg);
-}
-
-void CMidiInputRouter::FileMsg(CMidiMsg* msg)
-{
-    const DWORD channel = msg->GetChannel() & 0x0F;
-    switch (msg->GetType()) {
-    case CMidiMsg::kControllerNumber:
-        FileUnder(msg, NumberKey(channel, msg->GetDataByte()));
-        m_controllerNumberMsgs = true;
-        return;
-    case CMidiMsg::kNrpn: FileUnder(msg, NumberKey(channel, msg->GetNrpnNumber())); return;
-    case CMidiMsg::kRpn: FileUnder(msg, NumberKey(channel, msg->GetRpnNumber())); return;
-    default: break;
-    }
-    if (msg->IsShortType()) {
-        // Every part it sends, so that a pair is offered its first part too.
-        for (int part = 0; part < msg->GetPartCount(); ++part) {
-            const DWORD word = msg->MakeShortMsg(0, part);
-            FileUnder(msg, ShortKey(static_cast<BYTE>(word & 0xFF), static_cast<BYTE>((word >> 8) & 0xFF)));
-        }
-        if (msg->GetType() == CMidiMsg::kNote) {
-            FileUnder(msg, static_cast<BYTE>((0x80 | channel) ^ (msg->GetNote() & 0x7F)));
-        }
-        return;
-    }
-    // SysEx and unknown kinds: the XOR of the prefix. Without a prefix a
-    // message is not filed, since no key could pick it out.
-    const std::vector<BYTE> prefix = msg->GetSysexPrefix();
-    if (prefix.empty())
-        return;
-    BYTE key = 0;
-    for (BYTE b : prefix)
-        key ^= b;
-    FileUnder(msg, key);
-    if (prefix.size() < m_minPrefixLength)
-        m_minPrefixLength = static_cast<DWORD>(prefix.size());
-}
-
-void CMidiInputRouter::FileUnder(CMidiMsg* msg, BYTE key)
-{
-    Bucket& bucket = m_buckets[key & 0x0F];
-    m_bucketMask |= static_cast<WORD>(1u << (key & 0x0F));
-    bucket.keyMask |= static_cast<WORD>(1u << (key >> 4));
-    bucket.msgs.insert(msg);
-}
-
-bool CMidiInputRouter::Admits(BYTE key) const
-{
-    return (m_bucketMask & (1u << (key & 0x0F))) != 0 && (m_buckets[key & 0x0F].keyMask & (1u << (key >> 4))) != 0;
-}
-
-DWORD CMidiInputRouter::NextInputId()
-{
-    CCritSecLock lock(m_lock);
-    return m_inputCounter++;
+    m_index.RebuildFiling();
 }
 
 DWORD CMidiInputRouter::GetInputCounter() const
@@ -128,39 +52,38 @@ DWORD CMidiInputRouter::GetInputCounter() const
 DWORD CMidiInputRouter::GetMinSysexPrefixLength() const
 {
     CCritSecLock lock(m_lock);
-    return m_minPrefixLength;
+    return m_index.GetMinSysexPrefixLength();
 }
 
 bool CMidiInputRouter::IsRegistered(CMidiMsg* msg) const
 {
     CCritSecLock lock(m_lock);
-    return m_registered.count(msg) != 0;
+    return m_index.Contains(msg);
 }
 
-void CMidiInputRouter::DispatchShort(BYTE key, DWORD id, DWORD message)
+void CMidiInputRouter::OfferShort(BYTE key, DWORD id, DWORD message)
 {
-    CCritSecLock lock(m_lock);
-    if (!Admits(key))
-        return;
-    const Bucket& bucket = m_buckets[key & 0x0F];
-    const std::vector<CMidiMsg*> offered(bucket.msgs.begin(), bucket.msgs.end());
-    for (CMidiMsg* msg : offered) {
-        if (m_registered.count(msg) != 0)
+    if (m_index.Admits(key))
+        m_index.ShortMsgs(key, static_cast<BYTE>(message & 0xFF)).Walk([id, message](CMidiMsg* msg) {
             msg->OnShortMsg(id, message);
-    }
+        });
 }
 
-void CMidiInputRouter::DispatchLong(BYTE key, DWORD id, DWORD length, const BYTE* bytes)
+void CMidiInputRouter::OfferParamAndNormal(DWORD id, DWORD message)
 {
-    CCritSecLock lock(m_lock);
-    if (!Admits(key))
-        return;
-    const Bucket& bucket = m_buckets[key & 0x0F];
-    const std::vector<CMidiMsg*> offered(bucket.msgs.begin(), bucket.msgs.end());
-    for (CMidiMsg* msg : offered) {
-        if (m_registered.count(msg) != 0)
-            msg->OnLongMsg(id, length, bytes);
+    const BYTE status = static_cast<BYTE>(message & 0xFF);
+    if (IsControllerStatus(status)) {
+        // Its completions are offered with this message's id; their state
+        // changes are applied after the normal pass.
+        const DWORD outerId = m_paramInputId;
+        const bool outerPass = m_inParamPass;
+        m_paramInputId = id;
+        m_inParamPass = true;
+        OnControlChange(message, 0);
+        m_paramInputId = outerId;
+        m_inParamPass = outerPass;
     }
+    OfferShort(CRouterIndex::ShortKey(status, static_cast<BYTE>((message >> 8) & 0xFF)), id, message);
 }
 
 void CMidiInputRouter::FlushStates()
@@ -176,32 +99,24 @@ void CMidiInputRouter::FlushStates()
 void CMidiInputRouter::OnShortMsg(DWORD message)
 {
     const BYTE status = static_cast<BYTE>(message & 0xFF);
-    const BYTE data1 = static_cast<BYTE>((message >> 8) & 0xFF);
-    const BYTE data2 = static_cast<BYTE>((message >> 16) & 0xFF);
-    const DWORD id = NextInputId();
-
-    if (IsControllerStatus(status)) {
-        bool numberPass = false;
-        {
-            CCritSecLock lock(m_lock);
-            numberPass = m_controllerNumberMsgs;
-        }
-        if (numberPass) {
-            DispatchShort(static_cast<BYTE>(((status & 0x0F) ^ data2) & 0x7F), id, message);
-            FlushStates();
-        }
-        // The parameter pass; its state changes are applied after the normal pass.
+    DWORD id = 0;
+    bool numberPass = false;
+    {
         CCritSecLock lock(m_lock);
-        const DWORD outerId = m_paramInputId;
-        const bool outerPass = m_inParamPass;
-        m_paramInputId = id;
-        m_inParamPass = true;
-        OnControlChange(message, 0);
-        m_paramInputId = outerId;
-        m_inParamPass = outerPass;
+        id = m_inputCounter++;
+        numberPass = IsControllerStatus(status) && m_index.HasControllerNumberMsgs();
+        if (numberPass) {
+            const BYTE data2 = static_cast<BYTE>((message >> 16) & 0xFF);
+            OfferShort(static_cast<BYTE>(((status & 0x0F) ^ data2) & 0x7F), id, message);
+        } else {
+            OfferParamAndNormal(id, message);
+        }
     }
-
-    DispatchShort(ShortKey(status, data1), id, message);
+    if (numberPass) {
+        FlushStates();
+        CCritSecLock lock(m_lock);
+        OfferParamAndNormal(id, message);
+    }
     FlushStates();
 }
 
@@ -210,16 +125,10 @@ void CMidiInputRouter::OnShortMsg(DWORD message)
 void CMidiInputRouter::OnParamComplete(int kind, DWORD number, DWORD channel, DWORD value, DWORD port)
 {
     CCritSecLock lock(m_lock);
-    const DWORD id = m_inParamPass ? m_paramInputId : NextInputId();
-    const BYTE key = NumberKey(channel, number);
-    if (!Admits(key))
-        return;
-    const Bucket& bucket = m_buckets[key & 0x0F];
-    const std::vector<CMidiMsg*> offered(bucket.msgs.begin(), bucket.msgs.end());
-    for (CMidiMsg* msg : offered) {
-        if (m_registered.count(msg) != 0)
-            msg->OnParamNumber(id, kind, number, channel, value, port);
-    }
+    const DWORD id = m_inParamPass ? m_paramInputId : m_inputCounter++;
+    const BYTE key = CRouterIndex::NumberKey(channel, number);
+    if (m_index.Admits(key))
+        m_index.ParamMsgs(key).Walk([&](CMidiMsg* msg) { msg->OnParamNumber(id, kind, number, channel, value, port); });
 }
 
 // Every prefix length from the shortest registered one up to the whole
@@ -227,16 +136,25 @@ void CMidiInputRouter::OnParamComplete(int kind, DWORD number, DWORD channel, DW
 // notifies at most once per input.
 void CMidiInputRouter::OnLongMsg(DWORD length, const BYTE* bytes)
 {
-    const DWORD id = NextInputId();
+    DWORD id = 0;
+    DWORD minPrefix = 0;
+    {
+        CCritSecLock lock(m_lock);
+        id = m_inputCounter++;
+        minPrefix = m_index.GetMinSysexPrefixLength();
+    }
     if (length == 0 || bytes == nullptr)
         return;
-    const DWORD minPrefix = GetMinSysexPrefixLength();
     BYTE key = 0;
     for (DWORD i = 0; i < length; ++i) {
         key ^= bytes[i];
-        if (i + 1 >= minPrefix) {
-            DispatchLong(key, id, length, bytes);
-            FlushStates();
+        if (i + 1 < minPrefix)
+            continue;
+        {
+            CCritSecLock lock(m_lock);
+            if (m_index.Admits(key))
+                m_index.LongMsgs(key).Walk([&](CMidiMsg* msg) { msg->OnLongMsg(id, length, bytes); });
         }
+        FlushStates();
     }
 }

@@ -1,23 +1,25 @@
 #pragma once
 // Routes every MIDI message from the host to the registered CMidiMsg objects
 // that may recognise it. Messages are filed under one-byte keys derived from
-// the bytes they expect: the low nibble picks one of 16 buckets, the high
-// nibble a bit in that bucket's key mask, so most input is rejected with two
-// bit tests. Each message offered then does its own exact test. After each
-// dispatch pass the state changes queued meanwhile are applied.
+// the bytes they expect: the low nibble picks one of 16 buckets, so input
+// whose key no message is filed under is rejected at once, and input that a
+// key admits is offered to the messages of its bucket that can recognise it
+// (RouterIndex.h). Each message offered then does its own exact test. After
+// each dispatch pass the state changes queued meanwhile are applied.
 //
-// Locking: one re-entrant dispatch lock. A rebuild (AddMsg, RemoveMsg) and
-// the offering of one input to a bucket never overlap across threads; on the
-// thread that dispatches, a listener may still add or remove messages, so a
-// bucket is offered from a copy and a message unregistered meanwhile is
-// skipped. The state flush runs outside the lock. Lock order, and who may
+// Locking: one re-entrant dispatch lock, held while one input is offered
+// (one pass, or the parameter and normal passes of a controller together)
+// and while a message registers or unregisters, so that the two never
+// overlap across threads. On the thread that dispatches, a listener may
+// still add or remove messages: the offer goes on as over a copy taken
+// before it, skipping a message unregistered meanwhile, without copying
+// anything (DispatchSet.h). The state flush runs outside the lock. Lock order, and who may
 // register messages when: docs/architecture.md.
 #include <windows.h>
 
-#include <set>
-
 #include "common/CritSec.h"
 #include "midi/NrpnContext.h"
+#include "midi/RouterIndex.h"
 
 class CControlSurface;
 class CMidiMsg;
@@ -27,9 +29,11 @@ public:
     explicit CMidiInputRouter(CControlSurface* owner);
     ~CMidiInputRouter();
 
-    // 1 when newly added (removed), else 0; the index is rebuilt either way.
+    // 1 when newly added (removed), else 0. Only the message's own entries
+    // change; a call that changes nothing files every message again.
     int AddMsg(CMidiMsg* msg);
     int RemoveMsg(CMidiMsg* msg);
+    // Files every registered message again by its configuration now.
     void RebuildBuckets();
 
     void OnShortMsg(DWORD message);
@@ -42,25 +46,15 @@ public:
     bool IsRegistered(CMidiMsg* msg) const;
 
 private:
-    struct Bucket {
-        WORD keyMask = 0;
-        std::set<CMidiMsg*> msgs;
-    };
-
-    void FileMsg(CMidiMsg* msg);
-    void FileUnder(CMidiMsg* msg, BYTE key);
-    bool Admits(BYTE key) const;
-    DWORD NextInputId();
-    // Offers an input to every message of key's bucket when the masks admit it.
-    void DispatchShort(BYTE key, DWORD id, DWORD message);
-    void DispatchLong(BYTE key, DWORD id, DWORD length, const BYTE* bytes);
+    // Under the dispatch lock: offers a short message to the messages of
+    // key's bucket that recognise its status, when the key admits it.
+    void OfferShort(BYTE key, DWORD id, DWORD message);
+    // Under the dispatch lock: the parameter pass of a controller, then the
+    // normal pass of any short message.
+    void OfferParamAndNormal(DWORD id, DWORD message);
     void FlushStates();
 
-    std::set<CMidiMsg*> m_registered;
-    WORD m_bucketMask = 0;
-    Bucket m_buckets[16];
-    DWORD m_minPrefixLength = 0x7FFFFFFF;
-    bool m_controllerNumberMsgs = false;
+    CRouterIndex m_index;
     CControlSurface* m_pSurface;
     DWORD m_inputCounter = 0;
     // The id of the short message whose parameter pass runs.

@@ -9,17 +9,11 @@
 #include "midi/MidiControllers.h"
 #include "midi/MidiInputRouter.h"
 #include "midi/MidiMsgListener.h"
+#include "midi/MidiStatus.h"
 #include "midi/UnitRange.h"
 #include "surface/ControlSurface.h"
 
 namespace {
-
-constexpr BYTE kControlChange = 0xB0;
-constexpr BYTE kNoteOff = 0x80;
-constexpr BYTE kNoteOn = 0x90;
-constexpr BYTE kKeyPressure = 0xA0;
-constexpr BYTE kChannelPressureStatus = 0xD0;
-constexpr BYTE kPitchBendStatus = 0xE0;
 
 // A short message word; data bytes are cut to 7 bits so that an oversized
 // number can never turn into a status byte of the next part.
@@ -206,7 +200,7 @@ DWORD CMidiMsg::MakeShortMsg(DWORD value, int part) const
     if (part < 0 || part >= GetPartCount())
         return 0;
     const BYTE c = static_cast<BYTE>(m_channel & 0x0F);
-    const BYTE cc = kControlChange | c;
+    const BYTE cc = kControlChangeStatus | c;
     const DWORD low = value & 0x7F;
     const DWORD high = (value >> 7) & 0x7F;
     switch (m_kind) {
@@ -233,9 +227,9 @@ DWORD CMidiMsg::MakeShortMsg(DWORD value, int part) const
         }
     }
     case kPitchBend: return ShortWord(kPitchBendStatus | c, low, high);
-    case kNote: return ShortWord(kNoteOn | c, m_note, low);
+    case kNote: return ShortWord(kNoteOnStatus | c, m_note, low);
     case kChannelPressure: return ShortWord(kChannelPressureStatus | c, low, 0);
-    case kPolyPressure: return ShortWord(kKeyPressure | c, m_note, low);
+    case kPolyPressure: return ShortWord(kKeyPressureStatus | c, m_note, low);
     default: return 0;
     }
 }
@@ -369,7 +363,7 @@ bool CMidiMsg::DecodeShortMsg(DWORD message, DWORD* value)
     const BYTE kind = StatusOf(message) & 0xF0;
     const BYTE d1 = Data1Of(message);
     const BYTE d2 = Data2Of(message);
-    const bool controller = kind == kControlChange;
+    const bool controller = kind == kControlChangeStatus;
     const DWORD previous = m_lastRawMsg;
     const bool hasPrevious = m_hasLastRawMsg;
 
@@ -419,9 +413,9 @@ bool CMidiMsg::DecodeShortMsg(DWORD message, DWORD* value)
         *value = d1 | (static_cast<DWORD>(d2) << 7);
         return true;
     case kNote:
-        if ((kind != kNoteOn && kind != kNoteOff) || d1 != m_note)
+        if ((kind != kNoteOnStatus && kind != kNoteOffStatus) || d1 != m_note)
             return false;
-        *value = kind == kNoteOn ? d2 : 0;
+        *value = kind == kNoteOnStatus ? d2 : 0;
         return true;
     case kChannelPressure:
         if (kind != kChannelPressureStatus)
@@ -429,7 +423,7 @@ bool CMidiMsg::DecodeShortMsg(DWORD message, DWORD* value)
         *value = d1;
         return true;
     case kPolyPressure:
-        if (kind != kKeyPressure || d1 != m_note)
+        if (kind != kKeyPressureStatus || d1 != m_note)
             return false;
         *value = d2;
         return true;
@@ -503,28 +497,13 @@ void CMidiMsg::OnParamNumber(DWORD id, int kind, DWORD number, DWORD channel, DW
     NotifyListeners();
 }
 
-bool CMidiMsg::IsListener(CMidiMsgListener* listener)
-{
-    CCritSecLock lock(m_lock);
-    return m_listeners.count(listener) != 0;
-}
-
 void CMidiMsg::NotifyListeners()
 {
     // A listener may add or remove listeners (its own binding or others')
-    // while it is told, so the set is walked as a copy, and a listener
-    // removed meanwhile is skipped.
-    std::vector<CMidiMsgListener*> listeners;
-    {
-        CCritSecLock lock(m_lock);
-        listeners.assign(m_listeners.begin(), m_listeners.end());
-    }
+    // while it is told; the walk keeps to the set as it was.
     const DWORD value = m_value;
     const DWORD maximum = m_maxValue;
-    for (CMidiMsgListener* listener : listeners) {
-        if (IsListener(listener))
-            listener->OnMidiMsg(this, value, maximum);
-    }
+    m_listeners.Walk([this, value, maximum](CMidiMsgListener* listener) { listener->OnMidiMsg(this, value, maximum); });
 }
 
 HRESULT CMidiMsg::AddListener(CMidiMsgListener* listener)
@@ -540,8 +519,8 @@ HRESULT CMidiMsg::AddListener(CMidiMsgListener* listener)
     bool first = false;
     {
         CCritSecLock lock(m_lock);
-        first = m_listeners.empty();
-        if (!m_listeners.insert(listener).second)
+        first = m_listeners.Empty();
+        if (!m_listeners.Insert(listener))
             return S_OK;
     }
     if (first && router != nullptr)
@@ -560,9 +539,9 @@ HRESULT CMidiMsg::RemoveListener(CMidiMsgListener* listener)
     bool last = false;
     {
         CCritSecLock lock(m_lock);
-        if (m_listeners.erase(listener) == 0)
+        if (!m_listeners.Erase(listener))
             return S_FALSE;
-        last = m_listeners.empty();
+        last = m_listeners.Empty();
     }
     if (last && router != nullptr)
         router->RemoveMsg(this);

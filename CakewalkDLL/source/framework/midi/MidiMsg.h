@@ -6,10 +6,10 @@
 // hands every decoded value to its listeners.
 #include <windows.h>
 
-#include <set>
 #include <vector>
 
 #include "common/CritSec.h"
+#include "midi/DispatchSet.h"
 #include "midi/TaskMemBytes.h"
 
 class CControlSurface;
@@ -97,11 +97,15 @@ public:
     HRESULT SendLongPayload(DWORD length, const BYTE* payload);
     void ResetLastSent();
 
-    // Input offered by the router; `id` identifies one input, so that a
-    // message offered the same input more than once notifies only once.
+    // Input offered by the router under its dispatch lock; `id` identifies
+    // one input, so that a message offered the same input more than once
+    // notifies only once.
     void OnShortMsg(DWORD id, DWORD message);
     void OnLongMsg(DWORD id, DWORD length, const BYTE* bytes);
     void OnParamNumber(DWORD id, int kind, DWORD number, DWORD channel, DWORD value, DWORD port);
+    // Tells every listener, in address order, as if over a copy of the set
+    // taken first: a listener removed meanwhile is not told, one added
+    // meanwhile not before the next input. Under the router's dispatch lock.
     void NotifyListeners();
 
     HRESULT AddListener(CMidiMsgListener* listener);
@@ -110,7 +114,6 @@ public:
 private:
     bool DecodeShortMsg(DWORD message, DWORD* value);
     HRESULT SendAssembled(DWORD total, BYTE* bytes);
-    bool IsListener(CMidiMsgListener* listener);
 
     int m_kind = kController;
     WORD m_controller = 0;
@@ -129,7 +132,9 @@ private:
     WORD m_note = 0;
     WORD m_channel = 0;
     WORD m_port = 0;
-    std::set<CMidiMsgListener*> m_listeners;
+    // Changed under the router's dispatch lock and this message's lock;
+    // input walks it under the dispatch lock alone.
+    CDispatchSet<CMidiMsgListener> m_listeners;
     DWORD m_maxValue = 127;
 
     // Input state. Input reaches a message only through the router, which
@@ -148,7 +153,7 @@ private:
     BOOL m_suppressDuplicates = TRUE;
 
     CControlSurface* m_pOwner;
-    // Guards the sending state, the SysEx framing and the listener set.
-    // Lock order: docs/architecture.md.
+    // Guards the sending state, the SysEx framing and, with the router's
+    // dispatch lock, the listener set. Lock order: docs/architecture.md.
     mutable CCritSec m_lock;
 };

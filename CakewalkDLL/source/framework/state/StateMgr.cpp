@@ -35,6 +35,7 @@ CStateMgr::~CStateMgr()
         CCritSecLock lock(m_lock);
         m_delayed.clear();
         m_pending.clear();
+        m_hasPending = false;
     }
     // Without the lock: the removal waits for a tick that may be calling
     // OnTimer, which takes the lock. Whether scheduled or not, the manager is
@@ -101,10 +102,16 @@ void CStateMgr::SetState(DWORD id, int value)
 {
     CCritSecLock lock(m_lock);
     m_pending[id] = value;
+    m_hasPending = true;
 }
 
 void CStateMgr::FlushStates()
 {
+    // Runs after every pass of every MIDI input: with nothing recorded, it
+    // leaves without the lock. A change recorded on another thread meanwhile
+    // waits for the next flush, as it would behind the lock.
+    if (!m_hasPending)
+        return;
     bool first = true;
     DWORD lastId = 0;
     for (;;) {
@@ -118,6 +125,7 @@ void CStateMgr::FlushStates()
             id = next->first;
             value = next->second;
             m_pending.erase(next);
+            m_hasPending = !m_pending.empty();
         }
         first = false;
         lastId = id;

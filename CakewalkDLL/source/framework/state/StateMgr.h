@@ -101,6 +101,7 @@ private:
     std::atomic<BOOL> m_changed{FALSE};
     CDirtyState m_dirtyState;
     std::map<DWORD, int> m_pending;
+    std::atomic<bool> m_hasPending{false};  // m_pending is not empty; written under m_lock
     // Ordered by due time, earliest first; equal due times in request order.
     std::vector<DelayedStateChange> m_delayed;
     // Loaded pairs whose id had no state at the load; under m_lock.

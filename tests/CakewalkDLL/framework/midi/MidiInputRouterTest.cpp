@@ -72,6 +72,11 @@ const InputCase kInputCases[] = {
      [](CMidiMsg& m) { Pair(0, 32, m); },
      {Short(0xB0, 0x00, 0x40), Short(0xB0, 0x20, 0x05)},
      {8197}},
+    {"14-bit pair whose parts fall in two buckets",
+     3,
+     [](CMidiMsg& m) { Pair(1, 34, m); },  // keys B1 and 92
+     {Short(0xB0, 0x01, 0x40), Short(0xB0, 0x22, 0x05)},
+     {8197}},
     {"14-bit second part alone", 3, [](CMidiMsg& m) { Pair(0, 32, m); }, {Short(0xB0, 0x20, 0x05)}, {}},
     {"14-bit second part repeated",
      3,
@@ -556,6 +561,81 @@ TEST_F(RouterTest, MessageRegisteredDuringADispatchHearsTheNextInput)
     FeedShort({Short(0xB0, 7, 2)});
     EXPECT_EQ(std::vector<DWORD>{2}, onLate->Values());
     late->RemoveListener(onLate);
+}
+
+TEST_F(RouterTest, MessageUnregisteredAndRegisteredAgainDuringADispatchHearsThatInput)
+{
+    CMidiMsg* a = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
+    CMidiMsg* b = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
+    RecordingListener* onA = NewListener(a);
+    RecordingListener* onB = NewListener(b);
+    // Whichever is offered first takes the other out of the router and puts it back.
+    bool rebound = false;
+    auto rebindOnce = [&rebound](CMidiMsg* other, RecordingListener* listener) {
+        if (rebound)
+            return;
+        rebound = true;
+        other->RemoveListener(listener);
+        other->AddListener(listener);
+    };
+    onA->onHeard = [&](CMidiMsg*, DWORD) { rebindOnce(b, onB); };
+    onB->onHeard = [&](CMidiMsg*, DWORD) { rebindOnce(a, onA); };
+    FeedShort({Short(0xB0, 7, 1)});
+    EXPECT_EQ(std::vector<DWORD>{1}, onA->Values());
+    EXPECT_EQ(std::vector<DWORD>{1}, onB->Values());
+}
+
+// Input that a listener feeds to the surface while another input is offered
+// is an input of its own: it is offered to the messages registered when it
+// began, and the input under way still reaches those registered when that
+// one began.
+TEST_F(RouterTest, InputFedDuringADispatchKeepsToTheMessagesRegisteredWhenItBegan)
+{
+    CMidiMsg* a = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
+    CMidiMsg* b = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
+    RecordingListener* onA = NewListener(a);
+    RecordingListener* onB = NewListener(b);
+    // Whichever is offered the first input takes the other out of the
+    // router and feeds a second input; hearing that, it puts the other back.
+    bool fed = false;
+    auto act = [&](CMidiMsg* other, RecordingListener* otherListener, DWORD value) {
+        if (value == 1 && !fed) {
+            fed = true;
+            other->RemoveListener(otherListener);
+            FeedShort({Short(0xB0, 7, 2)});
+        } else if (value == 2) {
+            other->AddListener(otherListener);
+        }
+    };
+    onA->onHeard = [&](CMidiMsg*, DWORD value) { act(b, onB, value); };
+    onB->onHeard = [&](CMidiMsg*, DWORD value) { act(a, onA, value); };
+    FeedShort({Short(0xB0, 7, 1)});
+    RecordingListener* feeder = onA->Values().size() > onB->Values().size() ? onA : onB;
+    RecordingListener* other = feeder == onA ? onB : onA;
+    EXPECT_EQ((std::vector<DWORD>{1, 2}), feeder->Values());
+    EXPECT_EQ(std::vector<DWORD>{1}, other->Values()) << "offered only the input under way when it was taken out";
+}
+
+// Which messages an input is offered follows the key index: a controller
+// pair is broken by a controller of its channel that its bucket is offered,
+// and not by one whose key no message is filed under.
+TEST_F(RouterTest, PairIsBrokenOnlyByInputItsBucketIsOffered)
+{
+    CMidiMsg* pair = NewMsg(3, [](CMidiMsg& m) { Pair(0, 32, m); });  // keys B0 and 90: bucket 0
+    RecordingListener* pairListener = NewListener(pair);
+    const std::vector<DWORD> interrupted = {Short(0xB0, 0x00, 0x40), Short(0xB0, 0x10, 0x05), Short(0xB0, 0x20, 0x05)};
+    FeedShort(interrupted);  // B0 10 has the key A0: bucket 0, but no message is filed under it
+    EXPECT_EQ(std::vector<DWORD>{8197}, pairListener->Values());
+
+    // Controller 0x11 on channel 2 is filed under B1 ^ 11 = A0.
+    CMidiMsg* other = NewMsg(0, [](CMidiMsg& m) {
+        m.SetController(0x11);
+        m.SetChannel(1);
+    });
+    NewListener(other);
+    pairListener->Clear();
+    FeedShort(interrupted);
+    EXPECT_TRUE(pairListener->Values().empty()) << "B0 10 was offered to the pair between its parts";
 }
 
 // ---- Threads ----------------------------------------------------------------------

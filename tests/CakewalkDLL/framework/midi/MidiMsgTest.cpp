@@ -382,6 +382,60 @@ TEST_F(MidiMsgTest, ListenerAddedTwiceIsToldOnce)
     EXPECT_EQ(std::vector<DWORD>{9}, listener->Values());
 }
 
+// A listener told of an input may add or remove listeners of the same
+// message: the notification goes on over the listeners it began with.
+TEST_F(MidiMsgTest, ListenersChangedWhileTheMessageNotifies)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CMidiMsg*, RecordingListener* other, RecordingListener* late)> change;
+        std::vector<DWORD> otherHears;
+        std::vector<DWORD> lateHears;
+    } const cases[] = {
+        {"a listener removed before its turn is not told",
+         [](CMidiMsg* m, RecordingListener* other, RecordingListener*) { m->RemoveListener(other); },
+         {},
+         {}},
+        {"a listener added is told from the next input on",
+         [](CMidiMsg* m, RecordingListener*, RecordingListener* late) { m->AddListener(late); },
+         {1, 2},
+         {2}},
+        {"a listener removed and added again is told in its turn",
+         [](CMidiMsg* m, RecordingListener* other, RecordingListener*) {
+             m->RemoveListener(other);
+             m->AddListener(other);
+         },
+         {1, 2},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMidiMsg* msg = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
+        RecordingListener* a = NewListener(msg);
+        RecordingListener* b = NewListener(msg);
+        RecordingListener* late = NewListener();
+        // Whichever of the two is told first changes the set, once.
+        bool changed = false;
+        auto changeOnce = [&](RecordingListener* other) {
+            if (!changed) {
+                changed = true;
+                c.change(msg, other, late);
+            }
+        };
+        a->onHeard = [&](CMidiMsg*, DWORD) { changeOnce(b); };
+        b->onHeard = [&](CMidiMsg*, DWORD) { changeOnce(a); };
+        FeedShort({Short(0xB0, 7, 1), Short(0xB0, 7, 2)});
+        RecordingListener* first = a->Values().size() == 2 ? a : b;
+        RecordingListener* other = first == a ? b : a;
+        EXPECT_EQ((std::vector<DWORD>{1, 2}), first->Values());
+        EXPECT_EQ(c.otherHears, other->Values());
+        EXPECT_EQ(c.lateHears, late->Values());
+        a->onHeard = nullptr;
+        b->onHeard = nullptr;
+        msg->RemoveListener(late);
+    }
+}
+
 TEST_F(MidiMsgTest, SameInputIdNotifiesOnce)
 {
     CMidiMsg* msg = NewMsg(0, [](CMidiMsg& m) { m.SetController(7); });
