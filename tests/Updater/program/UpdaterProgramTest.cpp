@@ -142,6 +142,19 @@ protected:
         EXPECT_TRUE(WritePng(picture, Narrow(folder) + "\\" + name + ".png"));
     }
 
+    // The worker shows the last page just before it ends the transfer, and
+    // until it has ended, Finish is ignored as every button is: press it
+    // again, as a user would, until the program ends.
+    void PressFinishUntilTheProgramEnds()
+    {
+        constexpr DWORD kRetryMs = 250;
+        HWND finish = GetDlgItem(dialog, IDC_NEXT);
+        EXPECT_TRUE(WaitFor([&] {
+            PostMessageW(finish, BM_CLICK, 0, 0);
+            return WaitForSingleObject(m_process.hProcess, kRetryMs) == WAIT_OBJECT_0;
+        })) << "Finish did not end the program";
+    }
+
     DWORD WaitForExit()
     {
         EXPECT_EQ(WaitForSingleObject(m_process.hProcess, kBoundMs), WAIT_OBJECT_0) << "the program did not end";
@@ -204,7 +217,7 @@ TEST_F(UpdaterProgramTest, WalksThroughAFullTransferToFinish)
     Screenshot("updater-page7");
 
     ASSERT_TRUE(WaitFor([&] { return Shown() == kComplete; }, kTransferBoundMs)) << Shown();
-    Press(IDC_NEXT);
+    PressFinishUntilTheProgramEnds();
     EXPECT_EQ(WaitForExit(), 0u);
 
     const auto report = Report();
@@ -233,8 +246,11 @@ TEST_F(UpdaterProgramTest, FailedTransferShowsTheErrorBoxThenStep2)
     SendMessageW(ok, BM_CLICK, 0, 0);
 
     ASSERT_TRUE(WaitFor([&] { return Shown() == kInstructions && IsWindowEnabled(dialog); })) << Shown();
-    Press(IDC_PREVIOUS);
-    EXPECT_EQ(Shown(), kWelcome);  // Step 1
+    // Previous is ignored until the worker has ended the transfer.
+    EXPECT_TRUE(WaitFor([&] {
+        Press(IDC_PREVIOUS);
+        return Shown() == kWelcome;  // Step 1
+    })) << Shown();
     PostMessageW(dialog, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(), 0u);
     EXPECT_EQ(Report().at("violations"), 0);
