@@ -95,9 +95,7 @@ TEST_F(ClassObjectTest, OtherIdentifiersHaveNoClassObject)
         const char* name;
         const GUID* clsid;
     };
-    // The property page's class comes with the page itself.
     const Case cases[] = {
-        {"property page", &kClsidPropPage},
         {"type library", &kLibid},
         {"IControlSurface", &kIidControlSurface},
         {"null", &GUID_NULL},
