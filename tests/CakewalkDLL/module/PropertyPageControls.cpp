@@ -11,7 +11,6 @@ namespace module_test {
 
 namespace {
 
-constexpr int kCommandRows = 197;
 // Text drawn on the page: enough dark pixels for labels and names.
 constexpr int kTextPixels = 500;
 

@@ -1,18 +1,12 @@
 #pragma once
-// The settings page's controls as dialog 105 numbers them, and checks and a
-// screenshot of a page window of the built library.
+// Checks and a screenshot of a settings page window of the built library.
 #include <windows.h>
+
+#include "SettingsPageIds.h"
 
 namespace module_test {
 
-constexpr int kUserCombo = 206;
-constexpr int kProjCombo = 207;
-constexpr int kShiftMixCombo = 208;
-constexpr int kShiftProjCombo = 209;
-constexpr int kShiftTrnsCombo = 210;
-constexpr int kLinkWaiCheck = 211;
-// User, Proj, Shift + Mix, Shift + Proj, Shift + Trns.
-constexpr int kCombos[] = {kUserCombo, kProjCombo, kShiftMixCombo, kShiftProjCombo, kShiftTrnsCombo};
+using namespace settings_page;
 
 // Each combo box holds the command-name table's 197 rows in table order,
 // with each row's command id as its item data.

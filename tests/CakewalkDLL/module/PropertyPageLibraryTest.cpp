@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AggregatingOuter.h"
 #include "CakewalkLibrary.h"
 #include "FakePageSite.h"
 #include "FrameWindow.h"
@@ -22,6 +23,7 @@ using namespace module_test;
 using fakeframe::FakePageObject;
 using fakeframe::FakePageSite;
 using fakeframe::FrameWindow;
+using Outer = fakecom::AggregatingOuter;
 
 namespace {
 
@@ -63,25 +65,6 @@ protected:
     FrameWindow frame;
     FakePageSite site;
     IPropertyPage* page = nullptr;
-};
-
-// An aggregating object that keeps the inner object's unknown.
-class Outer final : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner->QueryInterface(iid, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-
-    IUnknown* inner = nullptr;
-    ULONG refs = 1;
 };
 
 TEST_F(PropertyPageLibraryTest, ClassObjectMakesThePagePlainOrAggregated)

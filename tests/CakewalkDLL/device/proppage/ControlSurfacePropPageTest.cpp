@@ -10,6 +10,7 @@
 #include "FakePageSite.h"
 #include "FakeUserButtonSettings.h"
 #include "FrameWindow.h"
+#include "SettingsPageIds.h"
 #include "commands/CommandNameTable.h"
 #include "help/FakeHtmlHelp.h"
 #include "help/HelpTestSupport.h"
@@ -20,20 +21,11 @@ using fakeframe::FakePageSite;
 using fakeframe::FrameWindow;
 using fakesettings::Settings;
 using fakesettings::StoredSettings;
+using namespace settings_page;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-// The page's controls as its dialog template numbers them.
-constexpr int kUserCombo = 206;
-constexpr int kProjCombo = 207;
-constexpr int kShiftMixCombo = 208;
-constexpr int kShiftProjCombo = 209;
-constexpr int kShiftTrnsCombo = 210;
-constexpr int kLinkWaiCheck = 211;
-const int kCombos[] = {kUserCombo, kProjCombo, kShiftMixCombo, kShiftProjCombo, kShiftTrnsCombo};
-constexpr int kCommandRows = 197;
 
 // The host's identifier of ICSProperties, which a surface answers.
 const IID kIidCSProperties = {0xF370F4A5, 0xE07B, 0x4E3E, {0xB2, 0x3A, 0x5C, 0x8F, 0x55, 0x07, 0xA8, 0x5E}};

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "AggregatingOuter.h"
 #include "ModuleLocks.h"
 #include "module/PropertyPageWrapper.h"
 
+using Outer = fakecom::AggregatingOuter;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -237,25 +239,6 @@ TEST_F(PropertyPageWrapperTest, WithoutAPageEveryCallAnswersOutOfMemory)
     }
     EXPECT_EQ(0u, empty->Release());
 }
-
-// An aggregating object that keeps the inner object's unknown.
-class Outer final : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner->QueryInterface(iid, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-
-    IUnknown* inner = nullptr;
-    ULONG refs = 1;
-};
 
 TEST_F(PropertyPageWrapperTest, AggregatedWrapperCountsOnItsOuterObject)
 {
