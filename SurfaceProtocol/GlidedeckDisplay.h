@@ -32,6 +32,9 @@ struct DisplayField {
 };
 
 constexpr int kStripNameWidth = 5;
+// The last character of a strip name is always a blank, so a name shows at
+// most four characters and names stand apart.
+constexpr int kStripNameReservedTail = 1;
 constexpr int kFineTweakFieldWidth = 10;
 constexpr int kFineTweakFieldCount = 4;
 

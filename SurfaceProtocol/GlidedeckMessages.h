@@ -190,6 +190,11 @@ constexpr const ButtonInfo* FindButton(std::uint8_t button)
 constexpr std::uint8_t kFaderMsbController = 0x00;
 constexpr std::uint8_t kFaderLsbController = 0x20;
 
+// The fader pair of strip i is controllers i and i + 32; the Glidedeck has
+// strip 0 only.
+constexpr std::uint8_t FaderMsbController(int strip) { return static_cast<std::uint8_t>(kFaderMsbController + strip); }
+constexpr std::uint8_t FaderLsbController(int strip) { return static_cast<std::uint8_t>(kFaderLsbController + strip); }
+
 // The surface reports positions from 0 (bottom) to 16383 (top).
 constexpr std::uint16_t kFaderTop = kMax14;
 

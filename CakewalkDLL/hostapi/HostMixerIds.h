@@ -22,6 +22,9 @@ constexpr DWORD kParamTrackIdSetSwitch = 13;
 constexpr DWORD kParamInsertCount = 27;
 constexpr DWORD kParamInsertParamCount = 28;
 constexpr DWORD kParamInsertParam = 29;
+// On track 0 (number 0): the position of the host's WAI indicator, a track
+// number.
+constexpr DWORD kParamWaiPosition = 18;
 // Present on every strip of every type.
 constexpr DWORD kParamAnyStrip = 56;
 // All parameters of a strip at once; only with the write-enable calls.

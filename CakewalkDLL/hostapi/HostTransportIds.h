@@ -8,6 +8,8 @@ constexpr DWORD kTransportFlagPlay = 1;
 constexpr DWORD kTransportFlagHold = 2;  // its meaning is the host's
 constexpr DWORD kTransportFlagRecord = 3;
 constexpr DWORD kTransportFlagWrite = 4;
+constexpr DWORD kTransportFlagLoop = 5;
+constexpr DWORD kTransportFlagPunch = 6;
 
 // Time marks (SetTimeMark, GetTimeMark).
 constexpr DWORD kTimeMarkNow = 0;

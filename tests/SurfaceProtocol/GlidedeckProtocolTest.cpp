@@ -71,6 +71,12 @@ TEST(GlidedeckProtocol, FaderPositionsTravelAsAControllerPairUpperPartFirst)
     EXPECT_EQ(MotorPosition(1.0f * kMotorScale), kMotorTop);
     EXPECT_EQ(MotorPosition(0.0f), 0);
     EXPECT_EQ(kFaderTop / kHostFaderDivisor, 1023);
+
+    // Strip i's pair is controllers i and i + 32: 00 and 20 for strip 0.
+    EXPECT_EQ(FaderMsbController(0), 0x00);
+    EXPECT_EQ(FaderLsbController(0), 0x20);
+    EXPECT_EQ(FaderMsbController(3), 0x03);
+    EXPECT_EQ(FaderLsbController(3), 0x23);
 }
 
 TEST(GlidedeckProtocol, EncoderDirectionIsBit13OfThePitchBendValue)

@@ -10,6 +10,8 @@
 #include "midi/MidiMsg.h"
 #include "midi/MidiMsgListener.h"
 #include "surface/ControlSurface.h"
+#include "surface/ButtonState.h"
+#include "surface/CurrentDeviceSurface.h"
 #include "surface/DeviceLayer.h"
 
 namespace {
@@ -56,17 +58,29 @@ TEST(DeviceLayerTest, HostSessionOnTheDeviceLayerGivesEveryReferenceBack)
 
 TEST(DeviceLayerTest, WithoutADeviceSurfaceTheHooksDoNothing)
 {
-    EXPECT_EQ(0, IsAutomationEnabled());
-    EXPECT_TRUE(SUCCEEDED(OnRefreshSurface(1)));
-    EXPECT_TRUE(SUCCEEDED(SetTransportLedState(2)));
+    EXPECT_EQ(nullptr, GetDeviceSurface());
+    EXPECT_EQ(S_FALSE, OnRefreshSurface(1));
+    EXPECT_EQ(S_FALSE, SetTransportLedState(2));
     RefreshSettings();
+}
 
-    // With automation off, relative input hands its step count over and
-    // leaves the host value alone.
+TEST(DeviceLayerTest, AutomationFlagNeedsNoDeviceSurface)
+{
+    // The flag starts set: relative input drives the host value.
+    EXPECT_EQ(1, IsAutomationEnabled());
     CMidiMsg encoder(nullptr);
     ASSERT_EQ(S_OK, encoder.SetType(CMidiMsg::kController));
     RelativeListener listener;
     listener.SetCurrentValue(10);
     EXPECT_EQ(S_OK, listener.OnMidiMsg(&encoder, 0x43, 127));
-    EXPECT_EQ(std::vector<std::string>{"OnMsgValue 13"}, listener.calls);
+    EXPECT_EQ((std::vector<std::string>{"SetFloat", "OnMsgValue 13"}), listener.calls);
+
+    // With automation off, relative input hands its step count over and
+    // leaves the host value alone.
+    ButtonState().automationEnabled = false;
+    EXPECT_EQ(0, IsAutomationEnabled());
+    listener.calls.clear();
+    EXPECT_EQ(S_OK, listener.OnMidiMsg(&encoder, 0x43, 127));
+    EXPECT_EQ(std::vector<std::string>{"OnMsgValue 16"}, listener.calls);
+    ButtonState().automationEnabled = true;
 }

@@ -211,7 +211,7 @@ HRESULT STDMETHODCALLTYPE SendShortMsg(Object* self, void* sender, DWORD message
     Call call = MakeCall("SendShortMsg", {message});
     call.sender = sender;
     HostOf(self).Record(call);
-    return HostOf(self).sendResult;
+    return HostOf(self).AnswerSend();
 }
 HRESULT STDMETHODCALLTYPE SendLongMsg(Object* self, void* sender, DWORD count, BYTE* bytes)
 {
@@ -220,7 +220,7 @@ HRESULT STDMETHODCALLTYPE SendLongMsg(Object* self, void* sender, DWORD count, B
     if (bytes)
         call.bytes.assign(bytes, bytes + count);
     HostOf(self).Record(call);
-    return HostOf(self).sendResult;
+    return HostOf(self).AnswerSend();
 }
 
 // ---- Transport ----
@@ -507,6 +507,13 @@ void FakeHost::ClearCalls()
 {
     std::lock_guard<std::mutex> guard(lock);
     m_calls.clear();
+    m_sends = 0;
+}
+
+HRESULT FakeHost::AnswerSend()
+{
+    const int number = ++m_sends;
+    return refuseSendNumber != 0 && number == refuseSendNumber ? refusedSendResult : sendResult;
 }
 
 std::vector<std::string> FakeHost::UnexpectedSlots() const

@@ -98,6 +98,11 @@ public:
     DWORD hostValueToGive = 0xABCD;
     HRESULT requestRefreshResult = S_OK;
     HRESULT sendResult = S_OK;
+    // The send with this number (short and long sends counted together from
+    // 1, anew after ClearCalls) is refused with refusedSendResult and still
+    // recorded; 0 refuses none.
+    int refuseSendNumber = 0;
+    HRESULT refusedSendResult = E_FAIL;
     HRESULT runCommandResult = S_OK;
     HRESULT notifyBankChangedResult = S_OK;
     HRESULT queryCapabilityResult = S_OK;
@@ -138,6 +143,8 @@ public:
     void* InterfacePointer(Iface which);
     ULONG AddRefIface(Iface which);
     ULONG ReleaseIface(Iface which);
+    // Counts one send and answers it.
+    HRESULT AnswerSend();
 
     mutable std::mutex lock;  // guards the behaviour maps and the records
 
@@ -154,6 +161,7 @@ private:
     std::array<bool, IfaceCount> m_answersNull{};
     std::array<std::atomic<LONG>, IfaceCount> m_refs{};
     std::atomic<LONG> m_ownRefs{1};
+    std::atomic<int> m_sends{0};
     std::vector<Call> m_calls;
     std::vector<std::string> m_unexpected;
 };

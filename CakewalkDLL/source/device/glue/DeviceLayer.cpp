@@ -1,34 +1,37 @@
-// The device layer's functions for the framework (surface/DeviceLayer.h) and
-// for the settings page (UserButtonSettings.h). No device surface is built
-// yet, so the factory answers null, the hooks and setters have nothing to
-// reach and the getters answer 0.
+// The device layer's five functions for the framework (surface/DeviceLayer.h):
+// the factory of the Glidedeck's device surface, and the hooks, which reach
+// the current device surface for the length of one call (and, for the
+// settings, the open property page).
 #include "surface/DeviceLayer.h"
 
+#include <new>
+
 #include "glue/OpenPropertyPage.h"
-#include "glue/UserButtonSettings.h"
+#include "surface/CurrentDeviceSurface.h"
+#include "surface/GDSurface.h"
 
-CSurfaceImp* CreateSurfaceImp(CControlSurface*) { return nullptr; }
+CSurfaceImp* CreateSurfaceImp(CControlSurface* owner) { return new (std::nothrow) CGDSurface(owner); }
 
-HRESULT OnRefreshSurface(DWORD) { return S_FALSE; }
+HRESULT OnRefreshSurface(DWORD /*refreshFlags*/)
+{
+    CDeviceSurfaceLease surface;
+    return surface ? surface->OnRefreshSurface() : S_FALSE;
+}
 
-HRESULT SetTransportLedState(DWORD) { return S_FALSE; }
+HRESULT SetTransportLedState(DWORD status)
+{
+    CDeviceSurfaceLease surface;
+    return surface ? surface->SetTransportLedState(status) : S_FALSE;
+}
 
-BYTE IsAutomationEnabled() { return 0; }
+BYTE IsAutomationEnabled() { return CGDSurface::IsAutomationEnabled(); }
 
-void RefreshSettings() { RefreshOpenPropertyPage(); }
-
-void MarkMappingsSet() {}
-void SetUserCommand(DWORD) {}
-void SetProjCommand(DWORD) {}
-void SetShiftMixCommand(DWORD) {}
-void SetShiftProjCommand(DWORD) {}
-void SetShiftTrnsCommand(DWORD) {}
-void SetLinkWai(BYTE) {}
-
-DWORD AreMappingsSet() { return 0; }
-DWORD GetUserCommand() { return 0; }
-DWORD GetProjCommand() { return 0; }
-DWORD GetShiftMixCommand() { return 0; }
-DWORD GetShiftProjCommand() { return 0; }
-DWORD GetShiftTrnsCommand() { return 0; }
-bool IsLinkWai() { return false; }
+void RefreshSettings()
+{
+    // The open page first: while no mapping is stored yet it stores the
+    // default commands, which the buttons then take.
+    RefreshOpenPropertyPage();
+    CDeviceSurfaceLease surface;
+    if (surface)
+        surface->UpdateUserButtons();
+}

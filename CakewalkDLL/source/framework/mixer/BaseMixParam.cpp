@@ -32,6 +32,8 @@ bool HasId(std::uint64_t ids, DWORD id) { return id < 64 && (ids & Id(static_cas
 const std::uint64_t kTrackIds = Ids(0, 5) | Ids(9, 12) | Id(18) | Id(36);
 // On tracks whose id-set switch is on; id 21 too, with numbers 0 and 1 only.
 const std::uint64_t kSwitchedTrackIds = Ids(14, 17) | Id(25);
+const DWORD kSwitchedTrackNumberedId = 21;
+const DWORD kSwitchedTrackLastNumber = 1;
 // On tracks whose switch is off; id 29 (an insert's parameter) when it exists.
 const std::uint64_t kPlainTrackIds = Ids(6, 8) | Ids(19, 24);
 const std::uint64_t kBusIds = Ids(0, 3) | Id(11) | Id(12) | Id(19) | Ids(21, 24);
@@ -406,7 +408,8 @@ LONG CBaseMixParam::IsUnavailable(DWORD stripType, DWORD stripNumber, DWORD para
                 return hr;
         }
         if (idSetSwitch > 0.5f)
-            available = HasId(kTrackIds | kSwitchedTrackIds, paramId) || (paramId == 21 && paramNumber <= 1);
+            available = HasId(kTrackIds | kSwitchedTrackIds, paramId)
+                        || (paramId == kSwitchedTrackNumberedId && paramNumber <= kSwitchedTrackLastNumber);
         else
             available = HasId(kTrackIds | kPlainTrackIds, paramId) || insertParamExists();
         break;

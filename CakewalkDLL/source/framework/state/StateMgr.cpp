@@ -206,6 +206,25 @@ HRESULT CStateMgr::LoadStates(IStream* stream, const GUID* classId)
 
 void CStateMgr::ApplyLoadedStates(const std::vector<std::pair<DWORD, int>>& pairs)
 {
+    std::vector<std::pair<DWORD, int>> unmatched;
+    ApplyPairs(pairs, &unmatched);
+    CCritSecLock lock(m_lock);
+    m_keptLoaded = std::move(unmatched);
+}
+
+bool CStateMgr::ApplyKeptLoadedStates()
+{
+    std::vector<std::pair<DWORD, int>> kept;
+    {
+        CCritSecLock lock(m_lock);
+        kept.swap(m_keptLoaded);
+    }
+    return ApplyPairs(kept, nullptr) != 0;
+}
+
+size_t CStateMgr::ApplyPairs(const std::vector<std::pair<DWORD, int>>& pairs,
+                             std::vector<std::pair<DWORD, int>>* unmatched)
+{
     std::vector<CStateShifter*> loaded;
     {
         CScopedFlag loading(m_loading);
@@ -214,6 +233,8 @@ void CStateMgr::ApplyLoadedStates(const std::vector<std::pair<DWORD, int>>& pair
             if (state && state->IsPersistent()) {
                 state->SetValue(pair.second);
                 loaded.push_back(state);
+            } else if (!state && unmatched) {
+                unmatched->push_back(pair);
             }
         }
     }
@@ -226,4 +247,5 @@ void CStateMgr::ApplyLoadedStates(const std::vector<std::pair<DWORD, int>>& pair
         if (recorded != m_pending.end())
             recorded->second = state->GetValue();
     }
+    return loaded.size();
 }

@@ -58,11 +58,18 @@ public:
     HRESULT LoadStates(IStream* stream, const GUID* classId);
     // The one way loaded values reach the states. With the loading flag set,
     // every registered persistent state takes its pair's value through its
-    // SetValue; pairs for other ids are skipped. A change still recorded for
-    // a loaded state afterwards (a bank shifter that followed its container
-    // recorded its pre-load value) takes the state's loaded value instead, so
-    // the next flush re-applies what was loaded rather than undo it.
+    // SetValue; pairs for states that are not persistent are skipped. Pairs
+    // for ids that no state has yet are kept (replacing those an earlier load
+    // kept): the host may load before the device has declared its states. A
+    // change still recorded for a loaded state afterwards (a bank shifter
+    // that followed its container recorded its pre-load value) takes the
+    // state's loaded value instead, so the next flush re-applies what was
+    // loaded rather than undo it.
     void ApplyLoadedStates(const std::vector<std::pair<DWORD, int>>& pairs);
+    // Once the device has declared its states: applies the kept pairs as a
+    // load would and forgets them all, also those whose id still has no
+    // state. True when any kept pair was applied.
+    bool ApplyKeptLoadedStates();
 
     CControlSurface* GetSurface() const { return m_pSurface; }
 
@@ -84,6 +91,9 @@ private:
         int value;
     };
 
+    // Applies the pairs of registered persistent states; the pairs of ids
+    // without a state are handed back. The number of states loaded.
+    size_t ApplyPairs(const std::vector<std::pair<DWORD, int>>& pairs, std::vector<std::pair<DWORD, int>>* unmatched);
     void InsertDelayed(const DelayedStateChange& change);
     void ScheduleTimer(WORD milliseconds);
 
@@ -93,6 +103,8 @@ private:
     std::map<DWORD, int> m_pending;
     // Ordered by due time, earliest first; equal due times in request order.
     std::vector<DelayedStateChange> m_delayed;
+    // Loaded pairs whose id had no state at the load; under m_lock.
+    std::vector<std::pair<DWORD, int>> m_keptLoaded;
     // Guards pending and delayed. Never held while a state is set. Lock
     // order: docs/architecture.md.
     CCritSec m_lock;

@@ -168,8 +168,10 @@ HRESULT CControlSurface::Connect(IUnknown* pUnknown, HWND hwndApp)
             m_host[slot] = obtained;
         }
         if (slot == kIdentity) {
-            const HRESULT registered = static_cast<IHostIdentity*>(obtained)->RegisterSurface(
-                static_cast<IControlSurface*>(this), &m_surfaceId);
+            DWORD surfaceId = 0;
+            const HRESULT registered =
+                static_cast<IHostIdentity*>(obtained)->RegisterSurface(static_cast<IControlSurface*>(this), &surfaceId);
+            m_surfaceId = surfaceId;
             if (registered != S_OK)
                 return registered;
         } else if (slot == kInterface10) {
@@ -179,6 +181,10 @@ HRESULT CControlSurface::Connect(IUnknown* pUnknown, HWND hwndApp)
 
     if (m_pSurfaceImp) {
         const HRESULT built = m_pSurfaceImp->Build();
+        // Settings the host loaded before the device declared its states
+        // take effect now, and reach the device as a load's would.
+        if (built == S_OK && m_pStateMgr && m_pStateMgr->ApplyKeptLoadedStates())
+            RefreshSettings();
         m_pSurfaceImp->OnConnect();
         if (built != S_OK) {
             Disconnect();

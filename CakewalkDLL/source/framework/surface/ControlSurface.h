@@ -87,6 +87,9 @@ public:
 
     HRESULT NotifyBankChanged();
     BOOL IsConnected() const { return m_connected; }
+    // The id the host gave this surface at Connect; 0 without the host's
+    // identity interface.
+    DWORD GetSurfaceId() const { return m_surfaceId.load(); }
     bool IsTrackParam13Set(DWORD stripType, DWORD stripNumber);
 
     // State accessors of a state group (group in the high 16 bits of an id).
@@ -137,7 +140,8 @@ private:
     // a Disconnect running meanwhile cannot free an interface in use.
     IUnknown* m_host[kHostSlotCount] = {};
     CCritSec m_hostLock;
-    DWORD m_surfaceId = 0;
+    // Written by Connect, read on the MIDI and refresh threads.
+    std::atomic<DWORD> m_surfaceId{0};
     DWORD m_hostValue = 0;
     CMidiInputRouter* m_pRouter = nullptr;
     CHostNotifyDispatcher* m_pDispatcher = nullptr;

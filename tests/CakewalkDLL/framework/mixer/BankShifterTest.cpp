@@ -260,3 +260,56 @@ TEST_F(BankShifterTest, EverySecondRefreshReappliesTheCurrentContainersOffset)
     // The bus offset (1) on the 1st, 3rd and 5th refresh; nobody else.
     EXPECT_EQ((std::vector<std::vector<size_t>>{{1}, {}, {1}, {}, {1}, {}}), reapplied);
 }
+
+TEST_F(BankShifterTest, RefreshReappliesOnlyOnOrdinaryRefreshesOutsideALoad)
+{
+    // Hands the bus offset a refresh while a loaded state takes its value:
+    // the load is under way then.
+    struct RefreshWhileLoading final : CStateListener {
+        RefreshWhileLoading(CControlSurface* surface, CStateShifter* loaded, CSonarContainerBankShifter& shifter)
+            : CStateListener(surface, loaded), target(shifter)
+        {
+        }
+        HRESULT OnStateChange(int) override
+        {
+            target.RefreshFromHost(4, 0);
+            return S_OK;
+        }
+        CSonarContainerBankShifter& target;
+    };
+    const DWORD kLoadedState = 60;
+    struct Case {
+        const char* name;
+        int container;
+        std::function<void(CSonarContainerBankShifter&)> refresh;
+        bool reapplied;
+    };
+    const Case cases[] = {
+        {"ordinary refresh, on buses", kOnBuses, [](CSonarContainerBankShifter& s) { s.RefreshFromHost(4, 0); }, true},
+        {"a refresh carrying a cookie", kOnBuses, [](CSonarContainerBankShifter& s) { s.RefreshFromHost(4, 9); },
+         false},
+        {"a container that is none", 3, [](CSonarContainerBankShifter& s) { s.RefreshFromHost(4, 0); }, false},
+        {"while the states load", kOnBuses,
+         [&](CSonarContainerBankShifter& s) {
+             CStateShifter& loaded = Make<CStateShifter>(impl, kLoadedState, 0);
+             loaded.SetMax(1);
+             Make<RefreshWhileLoading>(impl, &loaded, s);
+             Mgr().ApplyLoadedStates({{kLoadedState, 1}});
+             ASSERT_EQ(1, loaded.GetValue());
+         },
+         false},
+    };
+    State(kContainer).SetMax(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        State(kContainer).ApplyValue(c.container);
+        CSonarContainerBankShifter& busOffset = Shifter(4, 1);
+        Mgr().FlushStates();  // the re-application its construction recorded
+        ToldValues& told = Listen(busOffset);
+        ASSERT_EQ(0, busOffset.GetRefreshCount()) << "the first refresh is counted 0, an even count";
+        c.refresh(busOffset);
+        Mgr().FlushStates();
+        EXPECT_EQ(c.reapplied, !told.told.empty());
+        DropAll();
+    }
+}

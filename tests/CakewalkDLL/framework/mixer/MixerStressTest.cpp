@@ -6,6 +6,7 @@
 // where the states say.
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "mixer/MixParamBool.h"
@@ -27,6 +28,10 @@ constexpr DWORD kContainer = 1, kTrackOffset = 2, kBusOffset = 4, kFineTweak = 5
 constexpr BYTE kBankUpNote = 0x20, kBankDownNote = 0x21, kContainerNote = 0x22;
 
 // Points the strip at the current container's offset, as a strip bank does.
+// The container and the offsets may change on two threads at once (a flush
+// after MIDI input and one after a refresh), so reading the states and moving
+// the strip is one step: whichever change comes last reads every value
+// stored before it, and the strip ends where the states say.
 class StripFollower final : public CMultiStateListener {
 public:
     StripFollower(CControlSurface* surface, CMixStrip& strip) : CMultiStateListener(surface), m_strip(strip)
@@ -36,6 +41,7 @@ public:
     }
     HRESULT OnStateChange(DWORD, int) override
     {
+        std::lock_guard<std::mutex> moving(m_moving);
         const int container = GetStateValue(kContainer);
         const int offset = GetStateValue(container == 1 ? kBusOffset : kTrackOffset);
         return m_strip.SetStrip(container == 1 ? kBuses : kTracks, static_cast<DWORD>(offset));
@@ -43,6 +49,7 @@ public:
 
 private:
     CMixStrip& m_strip;
+    std::mutex m_moving;
 };
 
 // What a fine-tweak display does when the last parameter changes: reads the
@@ -162,6 +169,8 @@ TEST_F(MixerStressTest, FaderBanksRefreshesAndTimerTogether)
     EXPECT_LE(trackOffset.GetValue(), static_cast<int>(kTrackCount) - 1);
     EXPECT_GE(busOffset.GetValue(), 0);
     EXPECT_LE(busOffset.GetValue(), static_cast<int>(kBusCount) - 1);
+    // The throttle of the last move fires at the latest two ticks later.
+    clock.RunTicks(2);
     EXPECT_GT(follower.told.load(), 0);
 
     // Quiet again: the strip shows where the states say, and a move reaches

@@ -151,7 +151,8 @@ TEST_F(StatePersistTest, RoundTripIntoAFreshlyConnectedSurface)
         CStateShifter& notSaved = make(15, 1, 0, 9);
         notSaved.SetPersistent(FALSE);             // keeps its value
         CStateShifter& extra = make(30, 7, 0, 9);  // not in the stream
-        // 19 is in the stream but has no state here.
+        // 19 is in the stream but has no state here: its pair is kept for the
+        // next declaration (LoadBeforeTheDeviceDeclaredItsStates).
 
         IPersistStream* otherPersist = nullptr;
         ASSERT_EQ(S_OK, other->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&otherPersist)));
@@ -173,4 +174,50 @@ TEST_F(StatePersistTest, RoundTripIntoAFreshlyConnectedSurface)
     other->Disconnect();
     other->Release();
     EXPECT_EQ(0, otherHost.TotalOutstandingRefs());
+}
+
+TEST_F(StatePersistTest, LoadBeforeTheDeviceDeclaredItsStates)
+{
+    // The device declares states 3 and 8 when it is built.
+    std::vector<std::unique_ptr<CStateShifter>> declared;
+    TestDeviceState().onBuild = [&](TestDevice&) {
+        if (declared.empty()) {
+            for (DWORD id : {3u, 8u}) {
+                declared.emplace_back(new CStateShifter(impl, id, 0));
+                declared.back()->SetMax(100);
+            }
+        }
+        return S_OK;
+    };
+    TestDeviceState().onDestroy = [&](TestDevice&) { declared.clear(); };
+
+    MemoryStream stream(Block(Pairs{{3, 42}, {5, 7}, {8, 9}}));
+    EXPECT_EQ(S_OK, persist->Load(stream.get()));
+    TestDeviceState().calls.clear();
+    ASSERT_EQ(S_OK, ConnectToHost());
+    ASSERT_EQ(2u, declared.size());
+    EXPECT_EQ(42, declared[0]->GetValue()) << "kept and applied after the declaration";
+    EXPECT_EQ(9, declared[1]->GetValue());
+    EXPECT_EQ((std::vector<std::string>{"Build", "RefreshSettings", "OnConnect"}), TestDeviceState().Calls())
+        << "the device takes up the loaded settings before it shows itself";
+
+    // Applied once: a reconnect leaves the values as they are now, and the
+    // pair of an id still without a state after the declaration is dropped.
+    declared[0]->SetValue(5);
+    CStateShifter late(impl, 5, 0);
+    late.SetMax(100);
+    surface->Disconnect();
+    TestDeviceState().calls.clear();
+    ASSERT_EQ(S_OK, ConnectToHost());
+    EXPECT_EQ(5, declared[0]->GetValue());
+    EXPECT_EQ(0, late.GetValue());
+    EXPECT_EQ((std::vector<std::string>{"Build", "OnConnect"}), TestDeviceState().Calls());
+
+    // A load after the declaration applies at once and keeps nothing.
+    MemoryStream again(Block(Pairs{{3, 11}}));
+    EXPECT_EQ(S_OK, persist->Load(again.get()));
+    EXPECT_EQ(11, declared[0]->GetValue());
+    surface->Disconnect();
+    TestDeviceState().onDestroy = nullptr;
+    declared.clear();
 }

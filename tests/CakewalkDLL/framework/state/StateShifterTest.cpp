@@ -1,6 +1,10 @@
 // A numbered state's value rules: bounds, wrap or clamp, enable,
 // skip-if-same and veto, and how its listeners are told.
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "StateTestSupport.h"
 
@@ -263,6 +267,50 @@ TEST_F(StateShifterTest, NestedChangeIsTheLastValueEveryListenerIsTold)
     EXPECT_EQ((std::vector<int>{1, 2}), inOrder[0].told);
     EXPECT_EQ((std::vector<int>{1, 2}), inOrder[1].told);
     EXPECT_EQ((std::vector<int>{2}), inOrder[2].told);
+}
+
+namespace {
+// Bounds a wait that ends at once when the code is right.
+constexpr std::chrono::seconds kGenerousWait{60};
+}  // namespace
+
+// Two states that read each other from their listeners, changed on two
+// threads at once, must not wait for each other: a value is read without the
+// state's lock. Here a listener holds its state (and so its lock) until the
+// main thread has read that state's value; a read that waited for the lock
+// would keep the listener waiting until its bounded wait gave up.
+TEST_F(StateShifterTest, ValueIsReadWhileAnotherThreadHoldsTheState)
+{
+    CStateShifter& state = MakeState(1, 0, 0, 10);
+    struct Holder : CStateListener {
+        using CStateListener::CStateListener;
+        HRESULT OnStateChange(int) override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            inside = true;
+            changed.notify_all();
+            released = changed.wait_for(lock, kGenerousWait, [this] { return read; });
+            return S_OK;
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool inside = false, read = false, released = false;
+    };
+    Holder holder(impl, &state);
+    std::thread setter([&] { state.SetValue(7); });
+    {
+        std::unique_lock<std::mutex> lock(holder.mutex);
+        EXPECT_TRUE(holder.changed.wait_for(lock, kGenerousWait, [&] { return holder.inside; }));
+    }
+    const int seen = state.GetValue();
+    {
+        std::lock_guard<std::mutex> lock(holder.mutex);
+        holder.read = true;
+    }
+    holder.changed.notify_all();
+    setter.join();
+    EXPECT_EQ(7, seen) << "the value stored before the listeners are told";
+    EXPECT_TRUE(holder.released) << "the read waited for the state's lock";
 }
 
 TEST_F(StateShifterTest, BaseListenerDefaults)

@@ -1,0 +1,100 @@
+// The device surface around its declaration: the connect and disconnect
+// sequences, the status text the host shows and the transport LEDs.
+#include <cstdio>
+#include <cstring>
+
+#include "GlidedeckProtocol.h"
+#include "state/StateShifter.h"
+#include "surface/ButtonState.h"
+#include "surface/ButtonTables.h"
+#include "surface/ControlSurface.h"
+#include "surface/DeviceCommands.h"
+#include "surface/SurfaceStates.h"
+#include "surface/GDSurface.h"
+
+namespace {
+
+const char kClosingLine[] = "     ---- SONAR Session Closed ----     ";
+const size_t kStatusTextSize = 64;
+const WORD kMappedGroup = 0;
+
+enum TransportStatus : DWORD { kStopped = 1, kPlaying = 2, kRecording = 3 };
+
+}  // namespace
+
+HRESULT CGDSurface::OnConnect()
+{
+    // The surface goes dark below: what the LEDs showed of the host is shown
+    // again by the refreshes that follow.
+    DeviceButtonState& state = ButtonState();
+    for (LedRow& row : LedStates())
+        row.state = 0;
+    state.lastTransportStatus = kStopped;
+    state.armLedSynced = false;
+
+    if (m_activeQuery)
+        m_activeQuery->SetValue(DeviceState::kNoQuery);
+    HRESULT hr = SendShort(Glidedeck::kModeMessage.Word());
+    if (FAILED(hr))
+        return hr;
+    for (const ButtonRow& row : Buttons()) {
+        hr = SendLed(row.led, Glidedeck::kLedOff);
+        if (FAILED(hr))
+            return hr;
+    }
+    return SendLed(Glidedeck::Led::kStop, Glidedeck::kLedOn);
+}
+
+HRESULT CGDSurface::OnDisconnect()
+{
+    if (m_activeQuery)
+        m_activeQuery->SetValue(DeviceState::kNoQuery);
+    // Every disconnect ends with the closing line, also when the last text
+    // sent was this very line.
+    m_displayLineMsg.ResetLastSent();
+    m_displayLineMsg.SendText(static_cast<DWORD>(std::strlen(kClosingLine)), kClosingLine);
+    HRESULT hr;
+    for (const ButtonRow& row : Buttons()) {
+        hr = SendLed(row.led, Glidedeck::kLedOff);
+        if (FAILED(hr))
+            return hr;
+    }
+    for (const Glidedeck::ShortMessage& msg : Glidedeck::FaderMessages(0)) {
+        hr = SendShort(msg.Word());
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+void CGDSurface::GetStatusText(char* text)
+{
+    const char* word;
+    switch (m_pSurface->GetHostStripType(kMappedGroup)) {
+    case kHostStripTracks: word = "Track "; break;
+    case kHostStripBuses: word = "Bus "; break;
+    case kHostStripMains: word = "Mains "; break;
+    default: word = ""; break;
+    }
+    std::snprintf(text, kStatusTextSize, "%s%d ", word, m_pSurface->GetBankOffset(kMappedGroup) + 1);
+}
+
+HRESULT CGDSurface::SetTransportLedState(DWORD status)
+{
+    DWORD key;
+    BYTE led;
+    switch (status) {
+    case kStopped: key = HostCommand::kTransportStop, led = Glidedeck::Led::kStop; break;
+    case kPlaying: key = HostCommand::kTransportPlay, led = Glidedeck::Led::kPlay; break;
+    case kRecording: key = HostCommand::kTransportRecord, led = Glidedeck::Led::kRecord; break;
+    default: return S_OK;
+    }
+    if (ButtonState().lastTransportStatus.exchange(status) == status)
+        return S_OK;
+    if (LedRow* row = FindLedRow(key))
+        row->state = 1;
+    const HRESULT hr = SendLed(led, Glidedeck::kLedOn);
+    if (FAILED(hr))
+        return hr;
+    return UpdateTransportLeds(key);
+}

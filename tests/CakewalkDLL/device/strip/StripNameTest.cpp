@@ -1,0 +1,150 @@
+// The strip's name field: positions 0 to 4 of the display line, as one
+// 15-byte text message, at most four characters and a blank; in insert mode
+// the name of the insert parameter the encoder drives, or "NoFx ". A query
+// or the fine-tweak display owns the line while they are active.
+#include "StripTestSupport.h"
+
+using namespace striptest;
+
+namespace {
+
+class StripNameTest : public StripFixture {
+protected:
+    void SetUp() override
+    {
+        StripFixture::SetUp();
+        host.stripNames[{kTracks, 1}] = "Vocals 2";
+        host.stripNames[{kTracks, 2}] = "Keys";
+        host.stripNames[{kBuses, 0}] = "Bus";
+        host.stripNames.erase({kTracks, 3});
+    }
+};
+
+}  // namespace
+
+TEST_F(StripNameTest, TheDeclarationShowsTheNameOnEachSubscription)
+{
+    Connect();
+    // "Track 1" in four characters: the digit, the word's initial, then its
+    // first consonants. Each of the four states the strip follows shows it
+    // on subscribing (container, active query, fine-tweak display, encoder
+    // mode); the bank's pointing at the same track sends no repeat.
+    const Bytes name = {0xF0, 0x00, 0x01, 0x0F, 0x00, 0x11, 0x00, 0x10, 0x00, 'T', 'r', 'c', '1', ' ', 0xF7};
+    EXPECT_EQ((std::vector<Bytes>{name, name, name, name}), NameMsgs());
+}
+
+TEST_F(StripNameTest, NamesAreFittedIntoFourCharactersAndABlank)
+{
+    ConnectQuietly();
+    struct Case {
+        const char* name;
+        int container;
+        int offset;
+        Bytes sent;
+    };
+    const Case cases[] = {
+        {"abbreviated: \"Vocals 2\"", kTracksContainer, 1, Name("Vcl2 ")},
+        {"four characters: \"Keys\"", kTracksContainer, 2, Name("Keys ")},
+        {"none from the host: blanks", kTracksContainer, 3, Name("     ")},
+        {"shorter: \"Bus\"", kBusesContainer, 0, Name("Bus  ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(DeviceState::kContainer, kTracksContainer);
+        Set(DeviceState::kTrackBankOffset, c.offset);
+        ClearCalls();
+        Set(DeviceState::kContainer, c.container);
+        const std::vector<Bytes> names = NameMsgs();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(c.sent, names.back());
+    }
+}
+
+TEST_F(StripNameTest, AQueryOrTheFineTweakDisplayOwnsTheField)
+{
+    ConnectQuietly();
+    for (DWORD owner : {DeviceState::kActiveQuery, DeviceState::kFineTweakDisplay}) {
+        SCOPED_TRACE(owner);
+        ClearCalls();
+        Set(owner, 1);
+        Set(DeviceState::kTrackBankOffset, 2);
+        Set(DeviceState::kContainer, kTracksContainer);
+        Refresh(4);
+        EXPECT_TRUE(NameMsgs().empty()) << "the name field belongs to the display's owner";
+
+        // Given back, the field shows the name again, even unchanged.
+        Set(owner, 0);
+        EXPECT_EQ(std::vector<Bytes>{Name("Keys ")}, NameMsgs());
+        Set(DeviceState::kTrackBankOffset, 0);
+    }
+}
+
+TEST_F(StripNameTest, ARepeatedNameIsSentOnlyWhenAStateAsksForIt)
+{
+    ConnectQuietly();
+    Refresh(4);
+    Set(DeviceState::kTrackBankOffset, 0);
+    EXPECT_TRUE(NameMsgs().empty()) << "refreshes and re-pointing send a changed name only";
+
+    for (DWORD id : {DeviceState::kContainer, DeviceState::kActiveQuery, DeviceState::kEncoderMode,
+                     DeviceState::kFineTweakDisplay}) {
+        SCOPED_TRACE(id);
+        ClearCalls();
+        Set(id, 0);
+        EXPECT_EQ(std::vector<Bytes>{Name("Trc1 ")}, NameMsgs());
+    }
+}
+
+TEST_F(StripNameTest, InsertModeNamesTheInsertParameterOrShowsNoFx)
+{
+    // Track 3 has 2 inserts; its insert 1 has 5 parameters, the fourth
+    // called "Cutoff".
+    host.paramValues[{kTracks, 3, kInsertCount, 0}] = 2.0f;
+    host.paramValues[{kTracks, 3, kInsertParamCount, 1}] = 5.0f;
+    host.paramNames[{kTracks, 3, kInsertParam, (3u << 16) | 1u}] = "Cutoff";
+    ConnectQuietly(
+        {{DeviceState::kSelectedTrack, 3}, {DeviceState::kSelectedInsert, 1}, {DeviceState::kFirstInsertParam, 3}});
+    Set(DeviceState::kEncoderMode, kEncoderInsertParams);
+    EXPECT_EQ(std::vector<Bytes>{Name("Ctff ")}, NameMsgs());
+    const CMixBinding inserted = Strip().GetEncoder()->GetBinding();
+    EXPECT_EQ(kInsertParam, inserted.paramId);
+    EXPECT_TRUE(Strip().GetEncoder()->IsEnabled());
+
+    struct Case {
+        const char* name;
+        DWORD state;
+        int value;
+    };
+    const Case cases[] = {
+        {"no insert 2 on the selected track", DeviceState::kSelectedInsert, 2},
+        {"no parameter 5 of insert 1", DeviceState::kFirstInsertParam, 5},
+        {"a selected track without inserts", DeviceState::kSelectedTrack, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(DeviceState::kSelectedTrack, 3);
+        Set(DeviceState::kSelectedInsert, 1);
+        Set(DeviceState::kFirstInsertParam, 3);
+        Set(DeviceState::kEncoderMode, kEncoderInsertParams);
+        ClearCalls();
+        Set(c.state, c.value);
+        Set(DeviceState::kEncoderMode, kEncoderInsertParams);
+        EXPECT_EQ(std::vector<Bytes>{Name("NoFx ")}, NameMsgs());
+        EXPECT_FALSE(Strip().GetEncoder()->IsEnabled());
+        const CMixBinding kept = Strip().GetEncoder()->GetBinding();
+        EXPECT_EQ(inserted.paramNumber, kept.paramNumber) << "the binding before stays";
+        EXPECT_EQ(inserted.stripNumber, kept.stripNumber);
+    }
+}
+
+TEST_F(StripNameTest, InsertModeTurnsTheSelectedStripsInsertParameter)
+{
+    host.paramValues[{kTracks, 3, kInsertCount, 0}] = 1.0f;
+    host.paramValues[{kTracks, 3, kInsertParamCount, 0}] = 1.0f;
+    host.paramValues[{kTracks, 3, kInsertParam, 0}] = 0.5f;
+    ConnectQuietly({{DeviceState::kSelectedTrack, 3}, {DeviceState::kEncoderMode, kEncoderInsertParams}});
+    Refresh();
+    ClearCalls();
+    Feed({Short(0xE0, 0x00, 0x00)});
+    EXPECT_EQ((std::vector<HostWrite>{{kTracks, 3, kInsertParam, 0, 65.0f / 127.0f, kUntouchedTrigger}}), HostWrites());
+}

@@ -1,0 +1,253 @@
+// The device surface's life in the host: the factory, the connect and
+// disconnect sequences byte for byte (a refused send ends them), reconnects,
+// the status text, and the current device surface the glue reaches.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DeviceSurfaceFixture.h"
+#include "surface/CurrentDeviceSurface.h"
+#include "surface/DeviceLayer.h"
+#include "surface/GDSurface.h"
+#include "glue/UserButtonSettings.h"
+
+using namespace devicetest;
+
+namespace {
+
+// The LED of each of the 26 rows of the button table, in table order, dark.
+const std::vector<DWORD> kAllLedsOff = {
+    Led(0x07, 0), Led(0x06, 0), Led(0x05, 0), Led(0x04, 0), Led(0x03, 0), Led(0x02, 0), Led(0x01, 0),
+    Led(0x00, 0), Led(0x0C, 0), Led(0x0B, 0), Led(0x0A, 0), Led(0x09, 0), Led(0x08, 0), Led(0x14, 0),
+    Led(0x13, 0), Led(0x12, 0), Led(0x11, 0), Led(0x0D, 0), Led(0x0E, 0), Led(0x0F, 0), Led(0x10, 0),
+    Led(0x0F, 0), Led(0x17, 0), Led(0x16, 0), Led(0x15, 0), Led(0x00, 0),
+};
+
+std::vector<DWORD> ConnectSequence()
+{
+    std::vector<DWORD> sequence = {Word(0x91, 0x00, 0x64)};
+    sequence.insert(sequence.end(), kAllLedsOff.begin(), kAllLedsOff.end());
+    sequence.push_back(Led(0x02, 1));
+    return sequence;
+}
+
+const std::vector<DWORD> kFaderToBottom = {Word(0xB0, 0x00, 0x00), Word(0xB0, 0x20, 0x00)};
+
+// The closing line, framed: header, text command, position 0, 40
+// characters, F7.
+std::vector<BYTE> ClosingLine()
+{
+    std::vector<BYTE> bytes = {0xF0, 0x00, 0x01, 0x0F, 0x00, 0x11, 0x00, 0x10, 0x00};
+    const char text[] = "     ---- SONAR Session Closed ----     ";
+    bytes.insert(bytes.end(), text, text + 40);
+    bytes.push_back(0xF7);
+    return bytes;
+}
+
+std::vector<DWORD> Concat(std::vector<DWORD> a, const std::vector<DWORD>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string StatusText(IControlSurface* surface)
+{
+    char text[64] = {};
+    DWORD length = sizeof(text);
+    EXPECT_EQ(S_OK, surface->GetStatusText(text, &length));
+    return text;
+}
+
+}  // namespace
+
+TEST_F(DeviceSurfaceTest, FactoryGivesTheGlidedeckSurface)
+{
+    ASSERT_NE(nullptr, dynamic_cast<CGDSurface*>(impl->GetSurfaceImp()));
+    EXPECT_EQ(nullptr, GetDeviceSurface()) << "current only once declared";
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(impl->GetSurfaceImp(), GetDeviceSurface());
+}
+
+TEST_F(DeviceSurfaceTest, ConnectSendsModeMessageLedsOffAndStopLed)
+{
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(ConnectSequence(), FromModeMessage());
+}
+
+TEST_F(DeviceSurfaceTest, DisconnectSendsClosingLineLedsOffAndFaderDown)
+{
+    ConnectQuietly();
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{ClosingLine()}), WholeLines());
+    EXPECT_EQ(Concat(kAllLedsOff, kFaderToBottom), ShortMsgsAfterClosingLine());
+}
+
+TEST_F(DeviceSurfaceTest, RefusedSendEndsTheSequence)
+{
+    // The send refused, numbered from 1 within the sequence, and the short
+    // messages of the sequence that went out, the refused one included.
+    struct Case {
+        const char* name;
+        bool disconnect;
+        int refused;
+        std::vector<DWORD> shortMsgs;
+    };
+    const std::vector<DWORD> connect = ConnectSequence();
+    const std::vector<DWORD> disconnect = Concat(kAllLedsOff, kFaderToBottom);
+    const Case cases[] = {
+        {"connect: mode message", false, 1, {connect.begin(), connect.begin() + 1}},
+        {"connect: fifth LED", false, 6, {connect.begin(), connect.begin() + 6}},
+        {"connect: Stop LED", false, 28, connect},
+        // The closing line's refusal is ignored.
+        {"disconnect: closing line", true, 1, disconnect},
+        {"disconnect: first LED", true, 2, {disconnect.begin(), disconnect.begin() + 1}},
+        {"disconnect: last LED", true, 27, {disconnect.begin(), disconnect.begin() + 26}},
+        {"disconnect: fader's upper part", true, 28, {disconnect.begin(), disconnect.begin() + 27}},
+    };
+    ASSERT_EQ(S_OK, Connect());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What goes out before the sequence (the listeners of the active
+        // query) is counted on a run without refusal.
+        host.refuseSendNumber = 0;
+        surface->Disconnect();
+        host.ClearCalls();
+        ASSERT_EQ(S_OK, Connect());
+        const int before = c.disconnect ? 0 : SendsBeforeModeMessage();
+        if (c.disconnect) {
+            host.ClearCalls();
+            surface->Disconnect();
+            const int beforeLine = SendsBeforeClosingLine();
+            ASSERT_EQ(S_OK, Connect());
+            host.ClearCalls();
+            host.refuseSendNumber = beforeLine + c.refused;
+            ASSERT_EQ(S_OK, surface->Disconnect());
+            EXPECT_EQ(c.shortMsgs, ShortMsgsAfterClosingLine());
+            ASSERT_EQ(S_OK, Connect());
+        } else {
+            surface->Disconnect();
+            host.ClearCalls();
+            host.refuseSendNumber = before + c.refused;
+            EXPECT_EQ(S_OK, Connect()) << "the connect sequence's result is not the host's business";
+            EXPECT_EQ(c.shortMsgs, FromModeMessage());
+        }
+    }
+}
+
+TEST_F(DeviceSurfaceTest, ReconnectDeclaresNothingTwiceAndClosesEveryTime)
+{
+    ASSERT_EQ(S_OK, Connect());
+    CStateShifter* container = State(1);
+    ASSERT_NE(nullptr, container);
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    host.ClearCalls();
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(container, State(1)) << "the declaration is reused";
+    EXPECT_EQ(ConnectSequence(), FromModeMessage());
+
+    // One Play press runs the host's play once: one binding.
+    host.ClearCalls();
+    Press(6);
+    EXPECT_EQ(1u, host.CallsNamed("SetTransportFlag").size());
+
+    host.ClearCalls();
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{ClosingLine()}), WholeLines())
+        << "the closing line goes out on every disconnect";
+}
+
+TEST_F(DeviceSurfaceTest, ReconnectShowsTheHostsStateAgain)
+{
+    ConnectQuietly();
+    host.transportFlags[1] = TRUE;  // playing
+    host.transportFlags[5] = TRUE;  // loop
+    host.transportFlags[6] = TRUE;  // punch
+    host.writeEnables[{0, 0, 0x7FFFFFFF, 0}] = TRUE;
+    host.readEnables[{0, 0, 0x7FFFFFFF, 0}] = TRUE;
+    auto showHost = [&] {
+        for (int i = 0; i < 3; ++i)
+            Refresh(3);  // mixer and transport
+    };
+    showHost();
+    Press(22);  // Output: buses
+    Release(22);
+    host.writeEnables[{4, 0, 0x7FFFFFFF, 0}] = TRUE;
+    host.readEnables[{4, 0, 0x7FFFFFFF, 0}] = TRUE;
+    showHost();
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    ASSERT_EQ(S_OK, Connect());
+    host.ClearCalls();
+
+    showHost();
+    const std::vector<DWORD> sent = host.ShortMsgs();
+    auto lit = [&](BYTE led) { return std::count(sent.begin(), sent.end(), Led(led, 1)) == 1; };
+    EXPECT_TRUE(lit(0x01)) << "Play";
+    EXPECT_TRUE(lit(0x08)) << "Loop";
+    EXPECT_TRUE(lit(0x06)) << "Punch";
+    EXPECT_TRUE(lit(0x0E)) << "Write";
+    EXPECT_TRUE(lit(0x0D)) << "Read";
+    EXPECT_TRUE(lit(0x11)) << "Output";
+}
+
+TEST_F(DeviceSurfaceTest, StatusTextNamesTheContainerAndItsFirstStrip)
+{
+    ConnectQuietly();
+    struct Case {
+        const char* name;
+        int container;
+        int offset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"tracks", 0, 2, "Track 3 "},
+        {"buses", 1, 0, "Bus 1 "},
+        {"mains", 2, 0, "Mains 1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        State(1)->SetValue(c.container);
+        State(2 + 2 * c.container)->SetValue(c.offset);
+        EXPECT_EQ(c.text, StatusText(surface));
+    }
+}
+
+TEST_F(DeviceSurfaceTest, DestroyedSurfaceIsNoLongerReached)
+{
+    ASSERT_EQ(S_OK, Connect());
+    SetUserCommand(41);
+    EXPECT_EQ(41u, GetUserCommand());
+    surface->Disconnect();
+    surface->Release();
+    surface = nullptr;
+
+    EXPECT_EQ(nullptr, GetDeviceSurface());
+    // The glue finds no surface: the setters do nothing, the getters answer 0.
+    SetUserCommand(152);
+    EXPECT_EQ(0u, GetUserCommand());
+    EXPECT_FALSE(IsLinkWai());
+    EXPECT_EQ(S_FALSE, OnRefreshSurface(1));
+    EXPECT_EQ(S_FALSE, SetTransportLedState(2));
+    RefreshSettings();
+}
+
+TEST_F(DeviceSurfaceTest, SecondSurfaceBuiltLastIsTheCurrentOne)
+{
+    ASSERT_EQ(S_OK, Connect());
+    fakehost::FakeHost otherHost;
+    otherHost.AddStrips(0, 4);
+    IControlSurface* other = nullptr;
+    ASSERT_EQ(S_OK, NewSurface(&other));
+    ASSERT_EQ(S_OK, other->Connect(&otherHost, reinterpret_cast<HWND>(0x4321)));
+    EXPECT_EQ(static_cast<CControlSurface*>(other)->GetSurfaceImp(), GetDeviceSurface());
+
+    // Destroying the first leaves the second current.
+    surface->Disconnect();
+    surface->Release();
+    surface = nullptr;
+    EXPECT_EQ(static_cast<CControlSurface*>(other)->GetSurfaceImp(), GetDeviceSurface());
+
+    other->Disconnect();
+    other->Release();
+    EXPECT_EQ(nullptr, GetDeviceSurface());
+    EXPECT_EQ(0, otherHost.TotalOutstandingRefs());
+}

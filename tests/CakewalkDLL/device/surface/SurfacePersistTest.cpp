@@ -1,0 +1,155 @@
+// The device's states through the host's save and load: every persistent
+// state round trips into a second surface, loaded after its Connect or
+// before it, and the loaded user commands reach the buttons.
+#include <utility>
+#include <vector>
+#include <objidl.h>
+
+#include "DeviceSurfaceFixture.h"
+
+using namespace devicetest;
+
+namespace {
+
+// Every persistent device state with a value other than its first, within
+// the host's counts (20 tracks, 4 buses, 3 mains; 4 inserts on track 3, 24
+// parameters on its insert 2).
+const std::vector<std::pair<DWORD, int>> kSaved = {
+    {2, 5},    {3, 3},      {4, 2},    {5, 3},    {6, 1},    {7, 2},  {9, 2},  {10, 8},   {12, 1},
+    {13, 2},   {14, 3},     {16, 7},   {17, 4},   {18, 1},   {20, 1}, {22, 1}, {1000, 1}, {1001, 1},
+    {1002, 2}, {1003, 173}, {1004, 3}, {1005, 4}, {1006, 0}, {1, 1},  // last: the container moves its banks only at the
+                                                                      // next flush
+};
+// Not saved: the zone shift, the active query and the fine-tweak display,
+// with values of their own and what they start at.
+struct Unsaved {
+    DWORD id;
+    int set;
+    int start;
+};
+const Unsaved kUnsaved[] = {{15, 0, 1}, {19, 3, 0}, {21, 2, 0}};
+
+class SurfacePersistTest : public DeviceSurfaceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceSurfaceTest::SetUp();
+        host.AddStrips(5, 2);
+        host.paramValues[{0, 3, 27, 0}] = 4.0f;
+        host.paramValues[{0, 3, 28, 2}] = 24.0f;
+    }
+
+    static std::vector<BYTE> Saved(IUnknown* object)
+    {
+        IPersistStream* persist = nullptr;
+        EXPECT_EQ(S_OK, object->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist)));
+        IStream* stream = nullptr;
+        EXPECT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &stream));
+        EXPECT_EQ(S_OK, persist->Save(stream, TRUE));
+        STATSTG stat{};
+        stream->Stat(&stat, STATFLAG_NONAME);
+        std::vector<BYTE> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
+        LARGE_INTEGER zero{};
+        stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+        ULONG read = 0;
+        stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+        stream->Release();
+        persist->Release();
+        return bytes;
+    }
+
+    static HRESULT Load(IUnknown* object, const std::vector<BYTE>& bytes)
+    {
+        IPersistStream* persist = nullptr;
+        EXPECT_EQ(S_OK, object->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist)));
+        IStream* stream = nullptr;
+        EXPECT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &stream));
+        ULONG written = 0;
+        stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+        LARGE_INTEGER zero{};
+        stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+        const HRESULT hr = persist->Load(stream);
+        stream->Release();
+        persist->Release();
+        return hr;
+    }
+
+    // Saves every device state of this surface with its value of kSaved.
+    std::vector<BYTE> SaveEveryState()
+    {
+        EXPECT_EQ(S_OK, Connect());
+        for (const Unsaved& u : kUnsaved)
+            State(u.id)->SetValue(u.set);
+        for (const auto& saved : kSaved) {
+            State(saved.first)->SetValue(saved.second);
+            EXPECT_EQ(saved.second, StateValue(saved.first)) << "state " << saved.first << " within its bounds";
+        }
+        const std::vector<BYTE> bytes = Saved(surface);
+        // This surface's own User command differs from the one saved.
+        State(1001)->SetValue(99);
+        return bytes;
+    }
+
+    void ExpectLoaded(CControlSurface* other)
+    {
+        CStateMgr* states = other->GetStateMgr();
+        for (const auto& saved : kSaved) {
+            SCOPED_TRACE(saved.first);
+            ASSERT_NE(nullptr, states->FindState(saved.first));
+            EXPECT_EQ(saved.second, states->FindState(saved.first)->GetValue());
+        }
+        for (const Unsaved& u : kUnsaved)
+            EXPECT_EQ(u.start, states->FindState(u.id)->GetValue()) << "state " << u.id << " is not loaded";
+    }
+};
+
+}  // namespace
+
+TEST_F(SurfacePersistTest, EveryPersistentStateRoundTripsAfterConnect)
+{
+    const std::vector<BYTE> saved = SaveEveryState();
+    IControlSurface* other = nullptr;
+    ASSERT_EQ(S_OK, NewSurface(&other));
+    ASSERT_EQ(S_OK, other->Connect(&host, reinterpret_cast<HWND>(0x4321)));
+    RestartProcessState();
+    ASSERT_EQ(S_OK, Load(other, saved));
+    ExpectLoaded(static_cast<CControlSurface*>(other));
+
+    // The loaded user command reaches the Out button.
+    host.ClearCalls();
+    other->MidiInShortMsg(Button(0, 1));
+    EXPECT_EQ(std::vector<DWORD>{1}, Commands());
+    other->Disconnect();
+    other->Release();
+}
+
+TEST_F(SurfacePersistTest, EveryPersistentStateLoadedBeforeConnectTakesEffectAtConnect)
+{
+    const std::vector<BYTE> saved = SaveEveryState();
+    IControlSurface* other = nullptr;
+    ASSERT_EQ(S_OK, NewSurface(&other));
+    RestartProcessState();
+    ASSERT_EQ(S_OK, Load(other, saved));
+    ASSERT_EQ(S_OK, other->Connect(&host, reinterpret_cast<HWND>(0x4321)));
+    ExpectLoaded(static_cast<CControlSurface*>(other));
+
+    host.ClearCalls();
+    other->MidiInShortMsg(Button(0, 1));
+    other->MidiInShortMsg(Button(0, 0));
+    EXPECT_EQ(std::vector<DWORD>{1}, Commands()) << "the loaded user command reaches the Out button";
+    other->Disconnect();
+    other->Release();
+}
+
+TEST_F(SurfacePersistTest, DeclarationStartsTheSettings)
+{
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(1, StateValue(1006));
+    for (DWORD id = 1000; id <= 1005; ++id)
+        EXPECT_EQ(0, StateValue(id)) << id;
+    // Before any load the user buttons run nothing.
+    host.ClearCalls();
+    Tap(0);
+    Tap(12);
+    EXPECT_TRUE(Commands().empty());
+}
