@@ -33,7 +33,7 @@ protected:
     {
         ASSERT_TRUE(CakewalkLibrary().Complete()) << "glidedeck_cakewalk.dll or an export is missing";
         ASSERT_NE(nullptr, frame.Handle()) << "no window: is there a display?";
-        ASSERT_EQ(S_OK, CreatePage(&page));
+        ASSERT_EQ(S_OK, CreateLibraryObject(kClsidPropPage, IID_IPropertyPage, reinterpret_cast<void**>(&page)));
     }
     void TearDown() override
     {
@@ -42,18 +42,6 @@ protected:
         }
         EXPECT_EQ(0, site.HeldReferences());
         EXPECT_EQ(S_OK, CakewalkLibrary().canUnloadNow()) << "something still holds the library";
-    }
-
-    static HRESULT CreatePage(IPropertyPage** created)
-    {
-        IClassFactory* factory = nullptr;
-        HRESULT hr =
-            CakewalkLibrary().getClassObject(kClsidPropPage, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-        if (FAILED(hr))
-            return hr;
-        hr = factory->CreateInstance(nullptr, IID_IPropertyPage, reinterpret_cast<void**>(created));
-        factory->Release();
-        return hr;
     }
 
     HRESULT Activate() { return page->Activate(frame.Handle(), &kPageRect, FALSE); }

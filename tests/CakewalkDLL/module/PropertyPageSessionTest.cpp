@@ -111,7 +111,7 @@ protected:
         host.AddStrips(5, 1);
         host.paramValues[{0, 0, 18, 0}] = 0.0f;  // the host's WAI position
         ASSERT_EQ(S_OK, CreateConnectedSurface(&surface));
-        ASSERT_EQ(S_OK, CreatePage(&page));
+        ASSERT_EQ(S_OK, CreateLibraryObject(kClsidPropPage, IID_IPropertyPage, reinterpret_cast<void**>(&page)));
         ASSERT_EQ(S_OK, page->SetPageSite(&site));
         IUnknown* objects[] = {surface};
         ASSERT_EQ(S_OK, page->SetObjects(1, objects));
@@ -142,28 +142,9 @@ protected:
 
     HRESULT CreateConnectedSurface(IUnknown** created)
     {
-        IClassFactory* factory = nullptr;
-        HRESULT hr = CakewalkLibrary().getClassObject(kClsidControlSurface, IID_IClassFactory,
-                                                      reinterpret_cast<void**>(&factory));
-        if (FAILED(hr))
-            return hr;
-        hr = factory->CreateInstance(nullptr, kIidControlSurface, reinterpret_cast<void**>(created));
-        factory->Release();
-        if (FAILED(hr))
-            return hr;
-        return HostSideSurface(*created).Connect(&host, frame.Handle());
-    }
-
-    static HRESULT CreatePage(IPropertyPage** created)
-    {
-        IClassFactory* factory = nullptr;
-        HRESULT hr =
-            CakewalkLibrary().getClassObject(kClsidPropPage, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-        if (FAILED(hr))
-            return hr;
-        hr = factory->CreateInstance(nullptr, IID_IPropertyPage, reinterpret_cast<void**>(created));
-        factory->Release();
-        return hr;
+        const HRESULT hr =
+            CreateLibraryObject(kClsidControlSurface, kIidControlSurface, reinterpret_cast<void**>(created));
+        return FAILED(hr) ? hr : HostSideSurface(*created).Connect(&host, frame.Handle());
     }
 
     void Open()
