@@ -23,4 +23,13 @@ public:
     AppLock& operator=(const AppLock&) = delete;
 };
 
+// Holds a module lock for its own lifetime.
+class ModuleLock {
+public:
+    ModuleLock() { LockModule(); }
+    ~ModuleLock() { UnlockModule(); }
+    ModuleLock(const ModuleLock&) = delete;
+    ModuleLock& operator=(const ModuleLock&) = delete;
+};
+
 }  // namespace com

@@ -52,4 +52,17 @@ IClassFactory* ControlSurfaceFactory()
     return factory;
 }
 
+HRESULT CreateLibraryObject(REFCLSID clsid, REFIID iid, void** object)
+{
+    if (!CakewalkLibrary().Complete())
+        return E_UNEXPECTED;
+    IClassFactory* factory = nullptr;
+    HRESULT hr = CakewalkLibrary().getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (FAILED(hr))
+        return hr;
+    hr = factory->CreateInstance(nullptr, iid, object);
+    factory->Release();
+    return hr;
+}
+
 }  // namespace module_test

@@ -26,4 +26,8 @@ std::wstring CakewalkLibraryPath();
 // The control surface's class factory (null on failure).
 IClassFactory* ControlSurfaceFactory();
 
+// A new object of one of the library's classes, made by its class factory
+// and asked for iid, as a host makes it.
+HRESULT CreateLibraryObject(REFCLSID clsid, REFIID iid, void** object);
+
 }  // namespace module_test

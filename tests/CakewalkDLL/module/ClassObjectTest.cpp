@@ -5,10 +5,12 @@
 #include <ocidl.h>
 #include <oaidl.h>
 
+#include "AggregatingOuter.h"
 #include "CakewalkLibrary.h"
 #include "LibraryIds.h"
 
 using namespace module_test;
+using Outer = fakecom::AggregatingOuter;
 
 namespace {
 
@@ -95,9 +97,7 @@ TEST_F(ClassObjectTest, OtherIdentifiersHaveNoClassObject)
         const char* name;
         const GUID* clsid;
     };
-    // The property page's class comes with the page itself.
     const Case cases[] = {
-        {"property page", &kClsidPropPage},
         {"type library", &kLibid},
         {"IControlSurface", &kIidControlSurface},
         {"null", &GUID_NULL},
@@ -110,26 +110,6 @@ TEST_F(ClassObjectTest, OtherIdentifiersHaveNoClassObject)
         EXPECT_EQ(nullptr, object);
     }
 }
-
-// An aggregating object: answers IUnknown itself, everything else through
-// the inner object, and counts its own references.
-class Outer : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(iid, object) : E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-
-    IUnknown* inner = nullptr;
-    ULONG refs = 1;
-};
 
 TEST_F(ClassObjectTest, AggregatedSurfaceDelegatesToItsOuterObject)
 {

@@ -1,10 +1,12 @@
 // The device layer's five functions for the framework (surface/DeviceLayer.h):
 // the factory of the Glidedeck's device surface, and the hooks, which reach
-// the current device surface for the length of one call.
+// the current device surface for the length of one call (and, for the
+// settings, the open property page).
 #include "surface/DeviceLayer.h"
 
 #include <new>
 
+#include "glue/OpenPropertyPage.h"
 #include "surface/CurrentDeviceSurface.h"
 #include "surface/GDSurface.h"
 
@@ -26,7 +28,9 @@ BYTE IsAutomationEnabled() { return CGDSurface::IsAutomationEnabled(); }
 
 void RefreshSettings()
 {
-    // The open property page is refreshed here, before the buttons.
+    // The open page first: while no mapping is stored yet it stores the
+    // default commands, which the buttons then take.
+    RefreshOpenPropertyPage();
     CDeviceSurfaceLease surface;
     if (surface)
         surface->UpdateUserButtons();

@@ -51,7 +51,7 @@ HRESULT CSurfaceModule::GetClassObject(REFCLSID clsid, REFIID iid, void** object
     for (size_t i = 0; i < m_objectCount; ++i) {
         const ModuleObjectEntry& entry = m_objectMap[i];
         if (IsEqualCLSID(clsid, *entry.clsid))
-            return entry.getClassObject ? entry.getClassObject(iid, object) : CLASS_E_CLASSNOTAVAILABLE;
+            return entry.getClassObject(iid, object);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
 }

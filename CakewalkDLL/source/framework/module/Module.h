@@ -10,8 +10,7 @@
 #include <string>
 
 // One class of the object map: its identifier, the registration script that
-// registers it and how to get its class object (null while the class cannot
-// be created yet; its script is still run).
+// registers it and how to get its class object.
 struct ModuleObjectEntry {
     const CLSID* clsid;
     UINT registryScript;
