@@ -23,6 +23,10 @@
 #include "surface/SurfaceImp.h"
 
 class CControlSurface;
+class CGDChoiceLedUpdater;
+class CGDCommand;
+class CGDContainerPicker;
+class CGDEncoderStateShifter;
 class CSonarContainerBankShifter;
 class CStateShifter;
 
@@ -141,8 +145,8 @@ private:
     std::unique_ptr<CStateShifter> m_activeQuery;                     // 19
     std::unique_ptr<CStateShifter> m_encoderMode;                     // 20
     std::unique_ptr<CStateShifter> m_parameterChoice;                 // 18
-    std::unique_ptr<CStateShifter> m_trackEncoderPage;                // 16
-    std::unique_ptr<CStateShifter> m_busEncoderPage;                  // 17
+    std::unique_ptr<CGDEncoderStateShifter> m_trackEncoderPage;       // 16
+    std::unique_ptr<CGDEncoderStateShifter> m_busEncoderPage;         // 17
     std::unique_ptr<CStateShifter> m_bankStep;                        // 12
     std::unique_ptr<CSonarContainerBankShifter> m_trackOffset;        // 2
     std::unique_ptr<CSonarContainerBankShifter> m_busOffset;          // 4
@@ -157,6 +161,9 @@ private:
     std::unique_ptr<CStateShifter> m_zoneSwitchFunction;              // 14
     std::array<std::unique_ptr<CStateShifter>, 7> m_settings;         // 1000 to 1006
     std::unique_ptr<CMixStripBank<CGDStrip>> m_stripBank;
+    std::unique_ptr<CGDContainerPicker> m_containerPicker;
+    std::unique_ptr<CGDChoiceLedUpdater> m_choiceLeds;
+    std::unique_ptr<CGDCommand> m_command;
 
     bool m_declared = false;
     bool m_transportConditionAdded = false;

@@ -7,6 +7,10 @@
 #include "GlidedeckProtocol.h"
 #include "HostTime.h"
 #include "mixer/SonarContainerBankShifter.h"
+#include "modes/GDChoiceLedUpdater.h"
+#include "modes/GDCommand.h"
+#include "modes/GDContainerPicker.h"
+#include "modes/GDEncoderStateShifter.h"
 #include "state/StateShifter.h"
 #include "surface/ControlSurface.h"
 #include "surface/CurrentDeviceSurface.h"
@@ -174,8 +178,12 @@ HRESULT CGDSurface::Declare(bool meterCapability)
     hr = m_stripBank->Init(CMixStripBank<CGDStrip>::kFollowAll);
     if (FAILED(hr))
         return hr;
+    if (FAILED(Create(m_choiceLeds, m_pSurface)))
+        return E_OUTOFMEMORY;
     BindTransport();
     ConfigureDisplayLine(m_displayLineMsg);
+    if (FAILED(Create(m_command, m_pSurface)))
+        return E_OUTOFMEMORY;
     return S_OK;
 }
 
@@ -246,14 +254,12 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     AddTransition(*m_parameterChoice, m_parameterChoiceMsg, Glidedeck::kParameterChoiceToggle, +1, false);
     SetRange(*m_parameterChoice, 0, 1, true);
 
-    // The encoder pages: plain states until their encoder shifters exist.
+    // The encoder pages of tracks and buses, both turned by controller 72.
     ConfigureController(m_encoderPageMsg, Glidedeck::kEncoderPageController);
-    for (auto* page : {&m_trackEncoderPage, &m_busEncoderPage}) {
-        const DWORD id = page == &m_trackEncoderPage ? kTrackEncoderPage : kBusEncoderPage;
-        if (FAILED(Create(*page, m_pSurface, id, 0)))
-            return E_OUTOFMEMORY;
-        SetRange(**page, 0, kEncoderPageMax, false);
-    }
+    if (FAILED(Create(m_trackEncoderPage, m_pSurface, &m_encoderPageMsg, kTrackEncoderPage, 0)))
+        return E_OUTOFMEMORY;
+    if (FAILED(Create(m_busEncoderPage, m_pSurface, &m_encoderPageMsg, kBusEncoderPage, 0)))
+        return E_OUTOFMEMORY;
 
     if (FAILED(Create(m_bankStep, m_pSurface, kBankStep, 0)))
         return E_OUTOFMEMORY;
@@ -263,6 +269,8 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     HRESULT hr = DeclareBankShifters();
     if (FAILED(hr))
         return hr;
+    if (FAILED(Create(m_containerPicker, m_pSurface)))
+        return E_OUTOFMEMORY;
 
     if (FAILED(Create(m_fineTweak, m_pSurface, kFineTweakDisplay, 0)))
         return E_OUTOFMEMORY;
@@ -386,12 +394,17 @@ void CGDSurface::Teardown()
     // The transport's bindings go first: they listen to the messages.
     if (CTransport* transport = m_pSurface ? m_pSurface->GetTransport() : nullptr)
         transport->UnbindAll();
+    m_command.reset();
+    m_choiceLeds.reset();
     m_stripBank.reset();
+    m_containerPicker.reset();
     for (auto* shifter : {&m_trackOffset, &m_mainsOffset, &m_busOffset, &m_insertParamOffset, &m_selectedTrack,
                           &m_selectedMains, &m_selectedBus, &m_selectedInsert})
         shifter->reset();
-    for (auto* state : {&m_parameterChoice, &m_busEncoderPage, &m_trackEncoderPage, &m_bankStep, &m_recReadyFunction,
-                        &m_zoneSwitchFunction, &m_fineTweak})
+    m_parameterChoice.reset();
+    m_busEncoderPage.reset();
+    m_trackEncoderPage.reset();
+    for (auto* state : {&m_bankStep, &m_recReadyFunction, &m_zoneSwitchFunction, &m_fineTweak})
         state->reset();
     for (auto& setting : m_settings)
         setting.reset();

@@ -1,0 +1,123 @@
+// The encoder pages through the surface: controller 72 (B0 48 v) steps the
+// page of the current container by the low six bits, up when bit 6 is set;
+// in insert mode it moves the first insert parameter shown instead; a page
+// loaded from the saved states is taken as it is.
+#include <vector>
+
+#include "ModesTestSupport.h"
+
+using namespace modestest;
+
+namespace {
+
+enum : DWORD { kTrackPage = 16, kBusPage = 17, kFirstInsertParam = 10 };
+
+class EncoderStateShifterTest : public ModesTest {
+protected:
+    void SetUp() override
+    {
+        ModesTest::SetUp();
+        ConnectQuietly();
+    }
+};
+
+}  // namespace
+
+TEST_F(EncoderStateShifterTest, TurnsStepTheTracksPageWithinItsRange)
+{
+    Turn(0x44);
+    ASSERT_EQ(4, StateValue(kTrackPage));
+    struct Step {
+        const char* name;
+        BYTE value;
+        int page;
+    };
+    const Step steps[] = {
+        {"up 1", 0x41, 5},
+        {"down 3", 0x03, 2},
+        {"up 63: clamped at 10", 0x7F, 10},
+        {"up 1 at the end", 0x41, 10},
+        {"down 63: clamped at 0", 0x3F, 0},
+        {"down 1 at the start", 0x01, 0},
+        {"up 0", 0x40, 0},
+        {"down 0", 0x00, 0},
+        {"up 7", 0x47, 7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Turn(step.value);
+        EXPECT_EQ(step.page, StateValue(kTrackPage));
+        EXPECT_EQ(0, StateValue(kBusPage)) << "the buses' page stays";
+    }
+    EXPECT_EQ(ModeDisplay(0x05, 0x00, 0x03, 0x07), ModeDisplays().back()) << "the display shows the page";
+}
+
+TEST_F(EncoderStateShifterTest, OnlyThePageOfTheCurrentContainerMoves)
+{
+    struct Case {
+        const char* name;
+        int container;
+        int trackPage, busPage;
+    };
+    const Case cases[] = {
+        {"tracks", 0, 2, 0},
+        {"buses", 1, 2, 2},
+        {"mains: neither", 2, 2, 2},
+        {"tracks again", 0, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        State(1)->SetValue(c.container);
+        Turn(0x42);
+        EXPECT_EQ(c.trackPage, StateValue(kTrackPage));
+        EXPECT_EQ(c.busPage, StateValue(kBusPage));
+    }
+}
+
+TEST_F(EncoderStateShifterTest, InInsertModeTurnsMoveTheFirstInsertParameter)
+{
+    // Track 0 holds one insert with 24 parameters: the first shown goes up
+    // to 16.
+    host.paramValues[{0, 0, 27, 0}] = 1.0f;
+    host.paramValues[{0, 0, 28, 0}] = 24.0f;
+    Zone(kShiftZone, 0x45);  // insert mode
+    ASSERT_EQ(1, StateValue(20));
+    State(kFirstInsertParam)->SetValue(8);
+    ASSERT_EQ(8, StateValue(kFirstInsertParam));
+
+    Turn(0x42);
+    EXPECT_EQ(10, StateValue(kFirstInsertParam));
+    Turn(0x7F);
+    EXPECT_EQ(16, StateValue(kFirstInsertParam)) << "within the insert's parameters";
+    Turn(0x05);
+    EXPECT_EQ(11, StateValue(kFirstInsertParam));
+    EXPECT_EQ(0, StateValue(kTrackPage));
+    EXPECT_EQ(0, StateValue(kBusPage));
+}
+
+TEST_F(EncoderStateShifterTest, LoadedPageIsTakenUncheckedUntilTheNextTurn)
+{
+    host.ClearCalls();
+    ASSERT_EQ(S_OK, LoadStates({{kTrackPage, 12}, {kBusPage, -3}}));
+    EXPECT_EQ(12, StateValue(kTrackPage));
+    EXPECT_EQ(-3, StateValue(kBusPage));
+    EXPECT_TRUE(ModeDisplays().empty()) << "nobody is told";
+
+    Turn(0x41);
+    EXPECT_EQ(10, StateValue(kTrackPage)) << "13, brought into the range";
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{ModeDisplay(0x05, 0x00, 0x03, 0x09)}), ModeDisplays());
+    State(1)->SetValue(1);
+    Turn(0x00);
+    EXPECT_EQ(0, StateValue(kBusPage));
+}
+
+TEST_F(EncoderStateShifterTest, PageLoadedBeforeConnectIsTakenAsItIs)
+{
+    surface->Disconnect();
+    surface->Release();
+    ASSERT_EQ(S_OK, devicetest::NewSurface(&surface));
+    impl = static_cast<CControlSurface*>(surface);
+    ASSERT_EQ(S_OK, LoadStates({{kTrackPage, 12}}));
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(12, StateValue(kTrackPage)) << "kept until the page exists, then taken as it is";
+}
