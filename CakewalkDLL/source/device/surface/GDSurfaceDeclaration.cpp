@@ -6,6 +6,7 @@
 
 #include "GlidedeckProtocol.h"
 #include "HostTime.h"
+#include "finetweak/GDFineTweakMode.h"
 #include "mixer/SonarContainerBankShifter.h"
 #include "state/StateShifter.h"
 #include "surface/ControlSurface.h"
@@ -269,6 +270,8 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     m_fineTweak->SetPersistent(FALSE);
     AddTransition(*m_fineTweak, m_zone8Msg, Shift::kFineTweak, kFineTweakShown, true, zoneShiftHeld);
     AddTransition(*m_fineTweak, m_zone8Msg, Shift::kFineTweakReleased, 0, true);
+    if (FAILED(Create(m_fineTweakMode, m_pSurface)))
+        return E_OUTOFMEMORY;
 
     const int kRecReadyFunctions = 3;
     if (FAILED(Create(m_recReadyFunction, m_pSurface, kRecReadyFunction, 0)))
@@ -390,6 +393,7 @@ void CGDSurface::Teardown()
     for (auto* shifter : {&m_trackOffset, &m_mainsOffset, &m_busOffset, &m_insertParamOffset, &m_selectedTrack,
                           &m_selectedMains, &m_selectedBus, &m_selectedInsert})
         shifter->reset();
+    m_fineTweakMode.reset();  // before state 21, which it follows
     for (auto* state : {&m_parameterChoice, &m_busEncoderPage, &m_trackEncoderPage, &m_bankStep, &m_recReadyFunction,
                         &m_zoneSwitchFunction, &m_fineTweak})
         state->reset();
