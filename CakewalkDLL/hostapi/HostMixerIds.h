@@ -22,6 +22,8 @@ constexpr DWORD kParamTrackIdSetSwitch = 13;
 constexpr DWORD kParamInsertCount = 27;
 constexpr DWORD kParamInsertParamCount = 28;
 constexpr DWORD kParamInsertParam = 29;
+// The name of an insert (number: the insert), read with GetParamName.
+constexpr DWORD kParamInsertName = 26;
 // On track 0 (number 0): the position of the host's WAI indicator, a track
 // number.
 constexpr DWORD kParamWaiPosition = 18;

@@ -284,8 +284,12 @@ HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
 // ---- Refresh ----
 HRESULT STDMETHODCALLTYPE RequestRefresh(Object* self, DWORD cookie)
 {
-    HostOf(self).Record(MakeCall("RequestRefresh", {cookie}));
-    return HostOf(self).requestRefreshResult;
+    FakeHost& host = HostOf(self);
+    host.Record(MakeCall("RequestRefresh", {cookie}));
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (SUCCEEDED(host.requestRefreshResult))
+        host.RecordRefreshRequest(cookie);
+    return host.requestRefreshResult;
 }
 HRESULT STDMETHODCALLTYPE RefreshSlot6(Object* self, DWORD value)
 {
@@ -450,6 +454,16 @@ void FakeHost::Record(Call call)
 {
     std::lock_guard<std::mutex> guard(lock);
     m_calls.push_back(std::move(call));
+}
+
+void FakeHost::RecordRefreshRequest(DWORD cookie) { m_refreshRequests.push_back(cookie); }
+
+std::vector<DWORD> FakeHost::TakeRefreshRequests()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<DWORD> cookies;
+    cookies.swap(m_refreshRequests);
+    return cookies;
 }
 
 void FakeHost::RecordUnexpected(Iface which, int slot)

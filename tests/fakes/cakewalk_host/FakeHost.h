@@ -82,6 +82,10 @@ public:
     std::vector<DWORD> ShortMsgs() const;
     std::vector<std::vector<BYTE>> LongMsgs() const;
     void ClearCalls();
+    // The cookies of the refresh requests received since the last take, in
+    // order, and forgets them; ClearCalls leaves them. The host answers each
+    // with a refresh that carries the cookie.
+    std::vector<DWORD> TakeRefreshRequests();
 
     // Adds count strips of a type, each with its parameter 13 (on tracks, the
     // switch between two sets of parameter ids) at trackSwitch: without that
@@ -139,6 +143,7 @@ public:
 
     // Used by the slot functions.
     void Record(Call call);
+    void RecordRefreshRequest(DWORD cookie);  // under `lock`
     void RecordUnexpected(Iface which, int slot);
     void* InterfacePointer(Iface which);
     ULONG AddRefIface(Iface which);
@@ -163,6 +168,7 @@ private:
     std::atomic<LONG> m_ownRefs{1};
     std::atomic<int> m_sends{0};
     std::vector<Call> m_calls;
+    std::vector<DWORD> m_refreshRequests;
     std::vector<std::string> m_unexpected;
 };
 

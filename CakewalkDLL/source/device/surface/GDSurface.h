@@ -27,6 +27,7 @@ class CGDChoiceLedUpdater;
 class CGDCommand;
 class CGDContainerPicker;
 class CGDEncoderStateShifter;
+class CGDFineTweakMode;
 class CSonarContainerBankShifter;
 class CStateShifter;
 
@@ -157,6 +158,7 @@ private:
     std::unique_ptr<CSonarContainerBankShifter> m_selectedInsert;     // 9
     std::unique_ptr<CSonarContainerBankShifter> m_insertParamOffset;  // 10
     std::unique_ptr<CStateShifter> m_fineTweak;                       // 21
+    std::unique_ptr<CGDFineTweakMode> m_fineTweakMode;                // shows state 21
     std::unique_ptr<CStateShifter> m_recReadyFunction;                // 13
     std::unique_ptr<CStateShifter> m_zoneSwitchFunction;              // 14
     std::array<std::unique_ptr<CStateShifter>, 7> m_settings;         // 1000 to 1006

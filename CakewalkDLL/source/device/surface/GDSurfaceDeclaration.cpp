@@ -6,6 +6,7 @@
 
 #include "GlidedeckProtocol.h"
 #include "HostTime.h"
+#include "finetweak/GDFineTweakMode.h"
 #include "mixer/SonarContainerBankShifter.h"
 #include "modes/GDChoiceLedUpdater.h"
 #include "modes/GDCommand.h"
@@ -277,6 +278,8 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     m_fineTweak->SetPersistent(FALSE);
     AddTransition(*m_fineTweak, m_zone8Msg, Shift::kFineTweak, kFineTweakShown, true, zoneShiftHeld);
     AddTransition(*m_fineTweak, m_zone8Msg, Shift::kFineTweakReleased, 0, true);
+    if (FAILED(Create(m_fineTweakMode, m_pSurface)))
+        return E_OUTOFMEMORY;
 
     const int kRecReadyFunctions = 3;
     if (FAILED(Create(m_recReadyFunction, m_pSurface, kRecReadyFunction, 0)))
@@ -401,6 +404,7 @@ void CGDSurface::Teardown()
     for (auto* shifter : {&m_trackOffset, &m_mainsOffset, &m_busOffset, &m_insertParamOffset, &m_selectedTrack,
                           &m_selectedMains, &m_selectedBus, &m_selectedInsert})
         shifter->reset();
+    m_fineTweakMode.reset();  // before state 21, which it follows
     m_parameterChoice.reset();
     m_busEncoderPage.reset();
     m_trackEncoderPage.reset();
