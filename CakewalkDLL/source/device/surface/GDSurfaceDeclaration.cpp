@@ -6,6 +6,7 @@
 
 #include "GlidedeckProtocol.h"
 #include "HostTime.h"
+#include "messages/DisplayMessages.h"
 #include "mixer/SonarContainerBankShifter.h"
 #include "state/StateShifter.h"
 #include "surface/ControlSurface.h"
@@ -78,18 +79,6 @@ void ConfigureController(CMidiMsg& msg, BYTE controller)
     msg.SetChannel(0);
     msg.SetPort(0);
     msg.SetController(controller);
-}
-
-// The whole display line from position 0.
-void ConfigureDisplayLine(CMidiMsg& msg)
-{
-    const auto prefix = Glidedeck::TextPrefix(Glidedeck::kWholeLine.position);
-    msg.SetType(CMidiMsg::kSysexText);
-    msg.SetSysexPrefix(prefix.data(), static_cast<DWORD>(prefix.size()));
-    msg.SetSysexSuffix(Glidedeck::kDisplayTrailer.data(), static_cast<DWORD>(Glidedeck::kDisplayTrailer.size()));
-    msg.SetTextLength(Glidedeck::kWholeLine.width);
-    msg.SetPadChar(Glidedeck::kDisplayPad);
-    msg.SetAbbreviate(TRUE);
 }
 
 // The host identity interface when the host offers it, released at the end
@@ -175,7 +164,7 @@ HRESULT CGDSurface::Declare(bool meterCapability)
     if (FAILED(hr))
         return hr;
     BindTransport();
-    ConfigureDisplayLine(m_displayLineMsg);
+    ConfigureTextField(m_displayLineMsg, Glidedeck::kWholeLine);
     return S_OK;
 }
 
