@@ -17,6 +17,8 @@ constexpr DWORD kParamNumberWriteAll = 1;
 // On tracks, a switch that selects which other parameter ids the track has;
 // read as set when above 0.5.
 constexpr DWORD kParamTrackIdSetSwitch = 13;
+// The name of one of a strip's inserts (number: the insert).
+constexpr DWORD kParamInsertName = 26;
 // The number of inserts of a strip (number 0), the number of parameters of
 // an insert (number: the insert), and the value of an insert's parameter.
 constexpr DWORD kParamInsertCount = 27;

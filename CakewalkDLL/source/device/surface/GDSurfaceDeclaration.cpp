@@ -8,6 +8,11 @@
 #include "HostTime.h"
 #include "messages/DisplayMessages.h"
 #include "mixer/SonarContainerBankShifter.h"
+#include "query/GDChooseInsert.h"
+#include "query/GDContainerMode.h"
+#include "query/GDLocator.h"
+#include "query/GDMeterMode.h"
+#include "query/GDTransport.h"
 #include "state/StateShifter.h"
 #include "surface/ControlSurface.h"
 #include "surface/CurrentDeviceSurface.h"
@@ -224,6 +229,13 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     AddTransition(*m_activeQuery, m_zone8Msg, Shift::kContainerQuery, Query::kContainer, true, zoneShiftHeld);
     AddTransition(*m_activeQuery, m_zone8Msg, Shift::kEncoderMode, Query::kChooseInsert, true, zoneShiftHeld);
 
+    if (FAILED(Create(m_transportQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
+    if (meterCapability && FAILED(Create(m_meterQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
+    if (FAILED(Create(m_locatorQuery, m_pSurface)) || FAILED(Create(m_containerQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
+
     if (FAILED(Create(m_encoderMode, m_pSurface, kEncoderMode, 0)))
         return E_OUTOFMEMORY;
     AddTransition(*m_encoderMode, m_zone8Msg, Shift::kEncoderMode, +1, false, zoneShiftOff);
@@ -252,6 +264,9 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     HRESULT hr = DeclareBankShifters();
     if (FAILED(hr))
         return hr;
+
+    if (FAILED(Create(m_chooseInsertQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
 
     if (FAILED(Create(m_fineTweak, m_pSurface, kFineTweakDisplay, 0)))
         return E_OUTOFMEMORY;
@@ -376,6 +391,7 @@ void CGDSurface::Teardown()
     if (CTransport* transport = m_pSurface ? m_pSurface->GetTransport() : nullptr)
         transport->UnbindAll();
     m_stripBank.reset();
+    m_chooseInsertQuery.reset();
     for (auto* shifter : {&m_trackOffset, &m_mainsOffset, &m_busOffset, &m_insertParamOffset, &m_selectedTrack,
                           &m_selectedMains, &m_selectedBus, &m_selectedInsert})
         shifter->reset();
@@ -384,7 +400,12 @@ void CGDSurface::Teardown()
         state->reset();
     for (auto& setting : m_settings)
         setting.reset();
-    for (auto* state : {&m_encoderMode, &m_activeQuery, &m_zoneShift, &m_container, &m_meterMode})
+    m_encoderMode.reset();
+    m_containerQuery.reset();
+    m_locatorQuery.reset();
+    m_transportQuery.reset();
+    m_meterQuery.reset();
+    for (auto* state : {&m_activeQuery, &m_zoneShift, &m_container, &m_meterMode})
         state->reset();
     m_declared = false;
 }
