@@ -83,6 +83,24 @@ constexpr std::uint8_t kPickerSelected = 0x41;
 constexpr std::uint8_t kPickerOther = 0x01;
 }  // namespace PositionPort
 
+// In on the 14-bit pair 0F/2F, zones 0 to 7: a position button pressed. Only
+// this port value chooses; any other is ignored.
+namespace PositionInputPort {
+constexpr std::uint8_t kPressed = 0x41;
+}  // namespace PositionInputPort
+
+// Out on 0C/2C of zones 9 and 8: the query indicators.
+namespace QueryIndicatorPort {
+constexpr std::uint8_t kQueryShown = 0x50;        // zone 9: some query is shown
+constexpr std::uint8_t kNoQuery = 0x00;           // zone 9: no query is shown
+constexpr std::uint8_t kTransportQueryOn = 0x47;  // zone 9
+constexpr std::uint8_t kTransportQueryOff = 0x07;
+constexpr std::uint8_t kLocatorQueryOn = 0x46;  // zone 9
+constexpr std::uint8_t kLocatorQueryOff = 0x06;
+constexpr std::uint8_t kContainerQueryOn = 0x47;  // zone 8
+constexpr std::uint8_t kContainerQueryOff = 0x07;
+}  // namespace QueryIndicatorPort
+
 namespace ShiftZonePort {
 constexpr std::uint8_t kShiftHeld = 0x40;
 constexpr std::uint8_t kShiftReleased = 0x00;

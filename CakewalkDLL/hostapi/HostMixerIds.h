@@ -17,13 +17,14 @@ constexpr DWORD kParamNumberWriteAll = 1;
 // On tracks, a switch that selects which other parameter ids the track has;
 // read as set when above 0.5.
 constexpr DWORD kParamTrackIdSetSwitch = 13;
+// The name of one of a strip's inserts (number: the insert), read with
+// GetParamName.
+constexpr DWORD kParamInsertName = 26;
 // The number of inserts of a strip (number 0), the number of parameters of
 // an insert (number: the insert), and the value of an insert's parameter.
 constexpr DWORD kParamInsertCount = 27;
 constexpr DWORD kParamInsertParamCount = 28;
 constexpr DWORD kParamInsertParam = 29;
-// The name of an insert (number: the insert), read with GetParamName.
-constexpr DWORD kParamInsertName = 26;
 // On track 0 (number 0): the position of the host's WAI indicator, a track
 // number.
 constexpr DWORD kParamWaiPosition = 18;

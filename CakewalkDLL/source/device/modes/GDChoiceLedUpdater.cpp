@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "GlidedeckProtocol.h"
-#include "modes/ZonePairs.h"
+#include "messages/ZoneMessages.h"
 #include "surface/ControlSurface.h"
 #include "surface/SurfaceStates.h"
 
@@ -70,9 +70,9 @@ CGDChoiceLedUpdater::CGDChoiceLedUpdater(CControlSurface* surface)
       m_shiftLeds(surface),
       m_modeDisplay(surface)
 {
-    zonepairs::ConfigureZoneIndicators(m_bankLeds, Glidedeck::Zone::kBank);
-    zonepairs::ConfigureZoneIndicators(m_functionLeds, Glidedeck::Zone::kSwitchFunction);
-    zonepairs::ConfigureZoneIndicators(m_shiftLeds, Glidedeck::Zone::kShift);
+    ConfigureZoneIndicators(m_bankLeds, Glidedeck::Zone::kBank);
+    ConfigureZoneIndicators(m_functionLeds, Glidedeck::Zone::kSwitchFunction);
+    ConfigureZoneIndicators(m_shiftLeds, Glidedeck::Zone::kShift);
     ConfigureModeDisplay(m_modeDisplay);
     for (DWORD id : kShownStates)
         Subscribe(id);

@@ -1,7 +1,7 @@
 #include "modes/GDCommand.h"
 
 #include "GlidedeckProtocol.h"
-#include "modes/ZonePairs.h"
+#include "messages/ZoneMessages.h"
 #include "surface/ControlSurface.h"
 #include "surface/DeviceCommands.h"
 #include "surface/HostRef.h"
@@ -17,7 +17,7 @@ CGDCommand::CGDCommand(CControlSurface* surface)
       m_zoneShift(DeviceState::kZoneShiftOff),
       m_commandInput(surface)
 {
-    zonepairs::ConfigureZoneSwitch(m_commandInput, Glidedeck::Zone::kShift);
+    ConfigureZoneSwitch(m_commandInput, Glidedeck::Zone::kShift);
     m_commandInput.AddListener(this);
     Subscribe(DeviceState::kZoneShift);
 }

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "GlidedeckProtocol.h"
-#include "modes/ZonePairs.h"
+#include "messages/ZoneMessages.h"
 #include "state/StateMgr.h"
 #include "surface/ControlSurface.h"
 #include "surface/SurfaceStates.h"
@@ -46,8 +46,8 @@ CGDContainerPicker::CGDContainerPicker(CControlSurface* surface)
       m_positionLeds(surface),
       m_lastShown(kNotShown)
 {
-    zonepairs::ConfigurePositionSwitches(m_positionInput);
-    zonepairs::ConfigurePositionIndicators(m_positionLeds);
+    ConfigurePositionSwitches(m_positionInput);
+    ConfigurePositionIndicators(m_positionLeds);
     // The eight indicators share this message: with a last-sent memory the
     // eighth would be dropped whenever it is sent again unchanged, as after a
     // query has drawn its own indicators over them.
@@ -71,10 +71,10 @@ HRESULT CGDContainerPicker::OnMsgValue(CMidiMsg* msg, int value)
         RefreshSelectLeds();
         return S_OK;
     }
-    const DWORD position = zonepairs::PairZone(static_cast<DWORD>(value));
+    const DWORD position = PairZone(static_cast<DWORD>(value));
     if (position >= static_cast<DWORD>(kPositionCount))
         return S_FALSE;
-    if (zonepairs::PairPort(static_cast<DWORD>(value)) != Position::kPickerSelected) {
+    if (PairPort(static_cast<DWORD>(value)) != Position::kPickerSelected) {
         RefreshSelectLeds();
         return S_OK;
     }

@@ -7,6 +7,8 @@
 
 #include "GlidedeckProtocol.h"
 #include "HostMixerIds.h"
+#include "messages/DisplayMessages.h"
+#include "messages/ZoneMessages.h"
 #include "mixer/MixParamBool.h"
 #include "mixer/MixParamBoolEx.h"
 #include "states/DeviceStates.h"
@@ -37,14 +39,6 @@ void ConfigureNote(CMidiMsg& msg, BYTE note)
 {
     msg.SetType(CMidiMsg::kPolyPressure);
     msg.SetNote(note);
-}
-
-void ConfigureZonePair(CMidiMsg& msg, BYTE zoneController, BYTE zone, BYTE portController)
-{
-    msg.SetType(CMidiMsg::kPrefixedController);
-    msg.SetPrefixController(zoneController);
-    msg.SetPrefixValue(zone);
-    msg.SetController(portController);
 }
 
 // Copies a text and its terminating zero into a caller's buffer of *length
@@ -111,8 +105,8 @@ void CGDStrip::ConfigureMessages()
     m_faderMsg.SetController(FaderMsbController(strip));
     m_faderMsg.SetLsbController(FaderLsbController(strip));
     m_encoderMsg.SetType(CMidiMsg::kPitchBend);
-    ConfigureZonePair(m_zoneSwitchMsg, kZoneSelectController, Zone::Strip(strip), kZonePortController);
-    ConfigureZonePair(m_zoneLedMsg, kIndicatorZoneController, Zone::Strip(strip), kIndicatorPortController);
+    ConfigureZoneSwitch(m_zoneSwitchMsg, Zone::Strip(strip));
+    ConfigureZoneIndicators(m_zoneLedMsg, Zone::Strip(strip));
     ConfigureNote(m_muteButtonMsg, Button::kMute);
     ConfigureNote(m_muteLedMsg, Led::kMute);
     ConfigureNote(m_soloButtonMsg, Button::kSolo);
@@ -166,15 +160,8 @@ HRESULT CGDStrip::CreateParams()
 
 void CGDStrip::ConfigureNameMsg()
 {
-    const DisplayField field = StripNameField(static_cast<int>(GetStripIndex()));
-    const auto prefix = TextPrefix(field.position);
-    m_nameMsg.SetType(CMidiMsg::kSysexText);
-    m_nameMsg.SetSysexPrefix(prefix.data(), prefix.size());
-    m_nameMsg.SetSysexSuffix(kDisplayTrailer.data(), kDisplayTrailer.size());
-    m_nameMsg.SetTextLength(field.width);
+    ConfigureTextField(m_nameMsg, StripNameField(static_cast<int>(GetStripIndex())));
     m_nameMsg.SetReservedTail(kStripNameReservedTail);
-    m_nameMsg.SetPadChar(kDisplayPad);
-    m_nameMsg.SetAbbreviate(TRUE);
 }
 
 HRESULT CGDStrip::OnStateChange(DWORD stateId, int)

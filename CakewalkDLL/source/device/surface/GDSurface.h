@@ -24,10 +24,15 @@
 
 class CControlSurface;
 class CGDChoiceLedUpdater;
+class CGDChooseInsert;
 class CGDCommand;
+class CGDContainerMode;
 class CGDContainerPicker;
 class CGDEncoderStateShifter;
 class CGDFineTweakMode;
+class CGDLocator;
+class CGDMeterMode;
+class CGDTransport;
 class CSonarContainerBankShifter;
 class CStateShifter;
 
@@ -163,6 +168,12 @@ private:
     std::unique_ptr<CStateShifter> m_zoneSwitchFunction;              // 14
     std::array<std::unique_ptr<CStateShifter>, 7> m_settings;         // 1000 to 1006
     std::unique_ptr<CMixStripBank<CGDStrip>> m_stripBank;
+    // The queries the active-query state shows (query/).
+    std::unique_ptr<CGDTransport> m_transportQuery;
+    std::unique_ptr<CGDMeterMode> m_meterQuery;  // with the host's meter capability
+    std::unique_ptr<CGDLocator> m_locatorQuery;
+    std::unique_ptr<CGDContainerMode> m_containerQuery;
+    std::unique_ptr<CGDChooseInsert> m_chooseInsertQuery;
     std::unique_ptr<CGDContainerPicker> m_containerPicker;
     std::unique_ptr<CGDChoiceLedUpdater> m_choiceLeds;
     std::unique_ptr<CGDCommand> m_command;

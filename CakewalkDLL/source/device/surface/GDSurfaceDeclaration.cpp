@@ -7,11 +7,18 @@
 #include "GlidedeckProtocol.h"
 #include "HostTime.h"
 #include "finetweak/GDFineTweakMode.h"
+#include "messages/DisplayMessages.h"
+#include "messages/ZoneMessages.h"
 #include "mixer/SonarContainerBankShifter.h"
 #include "modes/GDChoiceLedUpdater.h"
 #include "modes/GDCommand.h"
 #include "modes/GDContainerPicker.h"
 #include "modes/GDEncoderStateShifter.h"
+#include "query/GDChooseInsert.h"
+#include "query/GDContainerMode.h"
+#include "query/GDLocator.h"
+#include "query/GDMeterMode.h"
+#include "query/GDTransport.h"
 #include "state/StateShifter.h"
 #include "surface/ControlSurface.h"
 #include "surface/CurrentDeviceSurface.h"
@@ -57,17 +64,6 @@ void SetRange(CStateShifter& state, int min, int max, bool wrap)
     state.SetWrap(wrap ? TRUE : FALSE);
 }
 
-// A zone switch: the prefixed controller pair B0 0F zone, B0 2F value.
-void ConfigureZone(CMidiMsg& msg, BYTE zone)
-{
-    msg.SetType(CMidiMsg::kPrefixedController);
-    msg.SetChannel(0);
-    msg.SetPort(0);
-    msg.SetPrefixController(Glidedeck::kZoneSelectController);
-    msg.SetPrefixValue(zone);
-    msg.SetController(Glidedeck::kZonePortController);
-}
-
 // A button: A0 button value.
 void ConfigureButton(CMidiMsg& msg, BYTE button)
 {
@@ -83,18 +79,6 @@ void ConfigureController(CMidiMsg& msg, BYTE controller)
     msg.SetChannel(0);
     msg.SetPort(0);
     msg.SetController(controller);
-}
-
-// The whole display line from position 0.
-void ConfigureDisplayLine(CMidiMsg& msg)
-{
-    const auto prefix = Glidedeck::TextPrefix(Glidedeck::kWholeLine.position);
-    msg.SetType(CMidiMsg::kSysexText);
-    msg.SetSysexPrefix(prefix.data(), static_cast<DWORD>(prefix.size()));
-    msg.SetSysexSuffix(Glidedeck::kDisplayTrailer.data(), static_cast<DWORD>(Glidedeck::kDisplayTrailer.size()));
-    msg.SetTextLength(Glidedeck::kWholeLine.width);
-    msg.SetPadChar(Glidedeck::kDisplayPad);
-    msg.SetAbbreviate(TRUE);
 }
 
 // The host identity interface when the host offers it, released at the end
@@ -182,7 +166,7 @@ HRESULT CGDSurface::Declare(bool meterCapability)
     if (FAILED(Create(m_choiceLeds, m_pSurface)))
         return E_OUTOFMEMORY;
     BindTransport();
-    ConfigureDisplayLine(m_displayLineMsg);
+    ConfigureTextField(m_displayLineMsg, Glidedeck::kWholeLine);
     if (FAILED(Create(m_command, m_pSurface)))
         return E_OUTOFMEMORY;
     return S_OK;
@@ -214,11 +198,11 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
         SetRange(*m_meterMode, 0, 1, false);
     }
 
-    ConfigureZone(m_zone10Msg, Zone::kBank);
+    ConfigureZoneSwitch(m_zone10Msg, Zone::kBank);
     if (FAILED(Create(m_zoneShift, m_pSurface, kZoneShift, kZoneShiftOff)))
         return E_OUTOFMEMORY;
     m_zoneShift->SetPersistent(FALSE);
-    ConfigureZone(m_zone8Msg, Zone::kShift);
+    ConfigureZoneSwitch(m_zone8Msg, Zone::kShift);
     AddTransition(*m_zoneShift, m_zone8Msg, Shift::kShiftHeld, 0, true);
     AddTransition(*m_zoneShift, m_zone8Msg, Shift::kShiftReleased, kZoneShiftOff, true);
 
@@ -227,11 +211,11 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     ConfigureButton(m_stopMsg, Glidedeck::Button::kStop);
     ConfigureButton(m_playMsg, Glidedeck::Button::kPlay);
     ConfigureButton(m_recordMsg, Glidedeck::Button::kRecord);
-    ConfigureZone(m_zone14Msg, Zone::kUnbound);
-    ConfigureZone(m_zone15Msg, Zone::kLocate);
-    ConfigureZone(m_zone15SecondMsg, Zone::kLocate);
-    ConfigureZone(m_zone27Msg, Zone::kNextMarker);
-    ConfigureZone(m_zone9Msg, Zone::kQuery);
+    ConfigureZoneSwitch(m_zone14Msg, Zone::kUnbound);
+    ConfigureZoneSwitch(m_zone15Msg, Zone::kLocate);
+    ConfigureZoneSwitch(m_zone15SecondMsg, Zone::kLocate);
+    ConfigureZoneSwitch(m_zone27Msg, Zone::kNextMarker);
+    ConfigureZoneSwitch(m_zone9Msg, Zone::kQuery);
 
     if (FAILED(Create(m_activeQuery, m_pSurface, kActiveQuery, kNoQuery)))
         return E_OUTOFMEMORY;
@@ -243,6 +227,13 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
         AddTransition(*m_activeQuery, m_zone9Msg, QueryPort::kMeterQuery, Query::kMeter, true, zoneShiftHeld);
     AddTransition(*m_activeQuery, m_zone8Msg, Shift::kContainerQuery, Query::kContainer, true, zoneShiftHeld);
     AddTransition(*m_activeQuery, m_zone8Msg, Shift::kEncoderMode, Query::kChooseInsert, true, zoneShiftHeld);
+
+    if (FAILED(Create(m_transportQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
+    if (meterCapability && FAILED(Create(m_meterQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
+    if (FAILED(Create(m_locatorQuery, m_pSurface)) || FAILED(Create(m_containerQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
 
     if (FAILED(Create(m_encoderMode, m_pSurface, kEncoderMode, 0)))
         return E_OUTOFMEMORY;
@@ -270,6 +261,8 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     HRESULT hr = DeclareBankShifters();
     if (FAILED(hr))
         return hr;
+    if (FAILED(Create(m_chooseInsertQuery, m_pSurface)))
+        return E_OUTOFMEMORY;
     if (FAILED(Create(m_containerPicker, m_pSurface)))
         return E_OUTOFMEMORY;
 
@@ -288,7 +281,7 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
         AddTransition(*m_recReadyFunction, m_zone10Msg, BankPort::RecReadyFunction(function), function, true);
 
     const int kZoneSwitchFunctions = 4;
-    ConfigureZone(m_zone11Msg, Zone::kSwitchFunction);
+    ConfigureZoneSwitch(m_zone11Msg, Zone::kSwitchFunction);
     if (FAILED(Create(m_zoneSwitchFunction, m_pSurface, kZoneSwitchFunction, 0)))
         return E_OUTOFMEMORY;
     for (int function = 0; function < kZoneSwitchFunctions; ++function)
@@ -401,6 +394,7 @@ void CGDSurface::Teardown()
     m_choiceLeds.reset();
     m_stripBank.reset();
     m_containerPicker.reset();
+    m_chooseInsertQuery.reset();
     for (auto* shifter : {&m_trackOffset, &m_mainsOffset, &m_busOffset, &m_insertParamOffset, &m_selectedTrack,
                           &m_selectedMains, &m_selectedBus, &m_selectedInsert})
         shifter->reset();
@@ -412,7 +406,12 @@ void CGDSurface::Teardown()
         state->reset();
     for (auto& setting : m_settings)
         setting.reset();
-    for (auto* state : {&m_encoderMode, &m_activeQuery, &m_zoneShift, &m_container, &m_meterMode})
+    m_encoderMode.reset();
+    m_containerQuery.reset();
+    m_locatorQuery.reset();
+    m_transportQuery.reset();
+    m_meterQuery.reset();
+    for (auto* state : {&m_activeQuery, &m_zoneShift, &m_container, &m_meterMode})
         state->reset();
     m_declared = false;
 }

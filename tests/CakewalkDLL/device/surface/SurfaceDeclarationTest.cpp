@@ -39,9 +39,13 @@ TEST_F(SurfaceDeclarationTest, ZoneShiftChoosesBetweenTransportAndQueries)
     ReleaseZoneShift();
     EXPECT_EQ(1, StateValue(15));
     Press(6);
-    EXPECT_EQ(1u, PlayStarts());
+    EXPECT_EQ(0u, PlayStarts()) << "the transport waits while the transport query is shown";
+    Zone(kQueryZone, 0x47);
+    EXPECT_EQ(1, StateValue(19)) << "without the zone shift zone 9 opens no query";
     Zone(kQueryZone, 0x40);
-    EXPECT_EQ(1, StateValue(19)) << "without the zone shift zone 9 leaves the query to its object";
+    EXPECT_EQ(0, StateValue(19)) << "without the zone shift zone 9's switch 0 is the query's exit";
+    Press(6);
+    EXPECT_EQ(1u, PlayStarts());
     Zone(kBankZone, 0x40);
     EXPECT_EQ(0, StateValue(2));
 }

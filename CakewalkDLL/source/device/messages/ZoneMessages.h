@@ -1,13 +1,13 @@
 #pragma once
-// The zone-and-port pairs the mode objects read and write: one zone's port
-// values as a prefixed controller pair, or zone and port value together as
-// one 14-bit pair (zone x 128 + port value).
+// The device's messages in the surface's zone-and-port encoding: a zone
+// select controller followed by a port value controller, B0 0F/2F for the
+// surface's switches and B0 0C/2C for its indicators.
+#include <windows.h>
+
 #include "GlidedeckZones.h"
 #include "midi/MidiMsg.h"
 
-namespace zonepairs {
-
-// B0 0F zone, then B0 2F port value: a switch of that zone.
+// B0 0F zone, then B0 2F port value: the switches of one zone.
 inline void ConfigureZoneSwitch(CMidiMsg& msg, BYTE zone)
 {
     msg.SetType(CMidiMsg::kPrefixedController);
@@ -16,7 +16,7 @@ inline void ConfigureZoneSwitch(CMidiMsg& msg, BYTE zone)
     msg.SetController(Glidedeck::kZonePortController);
 }
 
-// B0 0C zone, then B0 2C port value: the indicators of that zone.
+// B0 0C zone, then B0 2C port value: the indicators of one zone.
 inline void ConfigureZoneIndicators(CMidiMsg& msg, BYTE zone)
 {
     msg.SetType(CMidiMsg::kPrefixedController);
@@ -25,7 +25,7 @@ inline void ConfigureZoneIndicators(CMidiMsg& msg, BYTE zone)
     msg.SetController(Glidedeck::kIndicatorPortController);
 }
 
-// B0 0F zone, B0 2F port value, read as one number.
+// B0 0F zone, B0 2F port value, read as one number: zone x 128 + port value.
 inline void ConfigurePositionSwitches(CMidiMsg& msg)
 {
     msg.SetType(CMidiMsg::kController14MsbFirst);
@@ -33,7 +33,7 @@ inline void ConfigurePositionSwitches(CMidiMsg& msg)
     msg.SetLsbController(Glidedeck::kZonePortController);
 }
 
-// B0 0C zone, B0 2C port value, written as one number.
+// B0 0C zone, B0 2C port value, written as one number: zone x 128 + port value.
 inline void ConfigurePositionIndicators(CMidiMsg& msg)
 {
     msg.SetType(CMidiMsg::kController14MsbFirst);
@@ -41,10 +41,8 @@ inline void ConfigurePositionIndicators(CMidiMsg& msg)
     msg.SetLsbController(Glidedeck::kIndicatorPortController);
 }
 
-// The zone of a 14-bit pair's value, and its port value.
-constexpr DWORD kPortBits = 7;
-constexpr DWORD kPortMask = 0x7F;
-constexpr DWORD PairZone(DWORD value) { return value >> kPortBits; }
-constexpr DWORD PairPort(DWORD value) { return value & kPortMask; }
-
-}  // namespace zonepairs
+// The zone, and the port value, of a pair read as one number.
+constexpr DWORD kPairPortBits = 7;
+constexpr DWORD kPairPortMask = 0x7F;
+constexpr DWORD PairZone(DWORD value) { return value >> kPairPortBits; }
+constexpr DWORD PairPort(DWORD value) { return value & kPairPortMask; }
