@@ -55,7 +55,6 @@ protected:
 
 TEST_F(QueryChoicesTest, TransportQueryLabelsFollowTheLoopFlag)
 {
-    const std::vector<DWORD> allAvailable = PositionLeds(std::vector<BYTE>(8, kAvailable));
     struct Case {
         const char* name;
         BOOL loop;
@@ -74,7 +73,7 @@ TEST_F(QueryChoicesTest, TransportQueryLabelsFollowTheLoopFlag)
         host.ClearCalls();
         Open(kTransport);
         EXPECT_EQ(std::vector<std::string>{c.line}, Lines());
-        EXPECT_EQ(allAvailable, PositionLedsSent());
+        EXPECT_EQ(OpeningLeds(std::vector<BYTE>(8, kAvailable)), PositionLedsSent());
         Exit();
     }
 }
@@ -138,8 +137,7 @@ TEST_F(QueryChoicesTest, LocatorsAreStoredAndRecalledForTheLifeOfTheQuery)
         SCOPED_TRACE(visit);
         host.ClearCalls();
         Open(kLocator);
-        EXPECT_EQ(PositionLeds({kAvailable, kAvailable, kAvailable, kAvailable, kUnavailable, kAvailable, kUnavailable,
-                                kUnavailable}),
+        EXPECT_EQ(OpeningLeds({kAvailable, kAvailable, kAvailable, kAvailable, kUnavailable, kAvailable}),
                   PositionLedsSent());
         host.ClearCalls();
         PressPosition(5);  // GoL2
@@ -208,8 +206,8 @@ TEST_F(QueryChoicesTest, MeterQueryChoosesMeterOrParameter)
         State(22)->SetValue(c.meterMode);
         host.ClearCalls();
         Open(kMeter);
-        EXPECT_EQ(8u, PositionLedsSent().size());
-        ExpectLastDraw("Metr Pram " + std::string(30, ' '), c.leds);
+        EXPECT_EQ(std::vector<std::string>{"Metr Pram " + std::string(30, ' ')}, Lines());
+        EXPECT_EQ(OpeningLeds(c.leds), PositionLedsSent()) << "one draw";
         PressPosition(c.press);
         EXPECT_EQ(c.chosen, StateValue(22));
         EXPECT_EQ(kNoQuery, StateValue(19));
@@ -279,10 +277,7 @@ TEST_F(QueryChoicesTest, InsertNamesTheHostGivesBadly)
         host.ClearCalls();
         Open(kChooseInsert);
         EXPECT_EQ(c.line, LastLine());
-        EXPECT_EQ(PositionLeds({kCurrent, kAvailable, kAvailable, kUnavailable, kUnavailable, kUnavailable,
-                                kUnavailable, kUnavailable}),
-                  PositionLedsSent())
-            << "a choice whatever its name";
+        EXPECT_EQ(OpeningLeds({kCurrent, kAvailable, kAvailable}), PositionLedsSent()) << "a choice whatever its name";
         Exit();
     }
 }
@@ -310,7 +305,7 @@ TEST_F(QueryChoicesTest, ChoosingAnInsertSelectsIt)
     Open(kChooseInsert);
     EXPECT_EQ("<<   Fx 3 Fx 4 Fx 5 Fx 6 Fx 7 Fx 8    >>", LastLine());
     EXPECT_EQ(
-        PositionLeds({kAvailable, kAvailable, kAvailable, kCurrent, kAvailable, kAvailable, kAvailable, kAvailable}),
+        OpeningLeds({kAvailable, kAvailable, kAvailable, kCurrent, kAvailable, kAvailable, kAvailable, kAvailable}),
         PositionLedsSent())
         << "the insert chosen is the current one";
 }

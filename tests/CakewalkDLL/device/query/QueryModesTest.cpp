@@ -36,26 +36,49 @@ protected:
         }
         return pairs;
     }
-    // What the first connect sends on zones 8 and 9 before the mode message:
-    // first what the queries send while they are made (declared, in order),
-    // then what they send when connect sets the active query to none. Then
-    // the transport and locator queries send their own indicator off and zone
-    // 9's off, in an order among the queries that is not fixed; repeats of
-    // what a message sent last are not sent. A reconnect sends the second
-    // part again.
-    void ExpectConnectIndicators(const std::vector<Indicator>& declared)
+    // What the first connect sends on zones 8 and 9 before the mode message.
+    // First what is sent while the surface is declared, in order: what the
+    // queries send while they are made (declared, in order), then the
+    // choice-LED updater, made after every query, which sets its zone 8
+    // message to the zone shift off, the effects off, the fine-tweak display
+    // off and the effects off again. Then what is sent when connect sets the
+    // active query to none: the transport and locator queries send their own
+    // indicator off and zone 9's off, in an order among the queries that is
+    // not fixed; repeats of what a message sent last are not sent, so the
+    // other queries and the updater send nothing.
+    // A reconnect first sets the zone shift and the fine-tweak display to
+    // their starting values, which the updater shows (the zone shift off, the
+    // fine-tweak display off); then the active query set to none sends the
+    // queries' part again and the updater's effects off, whose message last
+    // carried another value, in any order among them.
+    void ExpectConnectIndicators(std::vector<Indicator> declared)
     {
+        const std::vector<Indicator> declaredByUpdater = {{8, 0x00}, {8, 0x05}, {8, 0x03}, {8, 0x05}};
+        declared.insert(declared.end(), declaredByUpdater.begin(), declaredByUpdater.end());
         const std::vector<Indicator> connected = {{9, 0x00}, {9, 0x00}, {9, 0x06}, {9, 0x07}};
         const std::vector<Indicator> sent = QueryIndicatorsIn(BeforeModeMessage());
         ASSERT_EQ(declared.size() + connected.size(), sent.size());
         EXPECT_EQ(declared, std::vector<Indicator>(sent.begin(), sent.begin() + declared.size()));
         EXPECT_EQ(connected, Sorted({sent.begin() + declared.size(), sent.end()}));
-        EXPECT_EQ((Indicator{9, 0x00}), sent.back()) << "the surface is left with no query shown";
+        EXPECT_EQ((Indicator{9, 0x00}), LastOfZone(9, sent)) << "the surface is left with no query shown";
 
         ASSERT_EQ(S_OK, surface->Disconnect());
         host.ClearCalls();
         ASSERT_EQ(S_OK, Connect());
-        EXPECT_EQ(connected, Sorted(QueryIndicatorsIn(BeforeModeMessage())));
+        const std::vector<Indicator> restarted = {{8, 0x00}, {8, 0x03}};
+        std::vector<Indicator> reconnected = connected;
+        reconnected.push_back({8, 0x05});
+        const std::vector<Indicator> again = QueryIndicatorsIn(BeforeModeMessage());
+        ASSERT_EQ(restarted.size() + reconnected.size(), again.size());
+        EXPECT_EQ(restarted, std::vector<Indicator>(again.begin(), again.begin() + restarted.size()));
+        EXPECT_EQ(Sorted(reconnected), Sorted({again.begin() + restarted.size(), again.end()}));
+        EXPECT_EQ((Indicator{9, 0x00}), LastOfZone(9, again)) << "the surface is left with no query shown";
+    }
+    // The last of the pairs sent on a zone; none when there is none.
+    static Indicator LastOfZone(BYTE zone, const std::vector<Indicator>& pairs)
+    {
+        auto last = std::find_if(pairs.rbegin(), pairs.rend(), [&](const Indicator& p) { return p.first == zone; });
+        return last == pairs.rend() ? Indicator{} : *last;
     }
     // The short messages before the mode message of the connect sequence.
     std::vector<DWORD> BeforeModeMessage()
@@ -91,17 +114,23 @@ TEST_F(QueryModesTest, IndicatorsFollowTheQueryShown)
     struct Case {
         const char* name;
         int query;
-        // Zone 9 and zone 8 pairs, in any order among the queries.
+        // Zone 9 and zone 8 pairs, in any order among the objects that follow
+        // the active query. Zone 8 also carries the choice-LED updater's
+        // LEDs: on opening, the zone shift lit while held (40) and dark once
+        // released (00), and between them the effects indicator for the
+        // query shown (45 for the insert query, else 05: sent again, as its
+        // message last carried the zone shift's value); on closing, the
+        // effects indicator dark (05).
         std::vector<BYTE> openedZone9, openedZone8, closedZone9, closedZone8;
         // One query's own sequence: its indicator on, then zone 9 shown.
         std::vector<BYTE> ownOrder;
     };
     const Case cases[] = {
-        {"transport", kTransport, {0x06, 0x47, 0x50}, {}, {0x00, 0x00, 0x07}, {}, {0x47, 0x50}},
-        {"locator", kLocator, {0x07, 0x46, 0x50}, {}, {0x00, 0x00, 0x06}, {}, {0x46, 0x50}},
-        {"choose insert", kChooseInsert, {0x06, 0x07, 0x50}, {}, {0x00, 0x00, 0x00}, {}, {}},
-        {"container", kContainer, {0x06, 0x07, 0x50}, {0x47}, {0x00, 0x00, 0x00}, {0x07}, {}},
-        {"meter", kMeter, {0x06, 0x07, 0x50}, {}, {0x00, 0x00, 0x00}, {}, {}},
+        {"transport", kTransport, {0x06, 0x47, 0x50}, {0x00, 0x05, 0x40}, {0x00, 0x00, 0x07}, {0x05}, {0x47, 0x50}},
+        {"locator", kLocator, {0x07, 0x46, 0x50}, {0x00, 0x05, 0x40}, {0x00, 0x00, 0x06}, {0x05}, {0x46, 0x50}},
+        {"choose insert", kChooseInsert, {0x06, 0x07, 0x50}, {0x00, 0x40, 0x45}, {0x00, 0x00, 0x00}, {0x05}, {}},
+        {"container", kContainer, {0x06, 0x07, 0x50}, {0x00, 0x05, 0x40, 0x47}, {0x00, 0x00, 0x00}, {0x05, 0x07}, {}},
+        {"meter", kMeter, {0x06, 0x07, 0x50}, {0x00, 0x05, 0x40}, {0x00, 0x00, 0x00}, {0x05}, {}},
     };
     auto values = [&](BYTE zone, bool sorted) {
         std::vector<BYTE> v;
@@ -118,6 +147,10 @@ TEST_F(QueryModesTest, IndicatorsFollowTheQueryShown)
         ASSERT_EQ(c.query, StateValue(19));
         EXPECT_EQ(c.openedZone9, values(9, true));
         EXPECT_EQ(c.openedZone8, values(8, true));
+        const std::vector<BYTE> zone8 = values(8, false);
+        ASSERT_FALSE(zone8.empty());
+        EXPECT_EQ(0x40, zone8.front()) << "the zone shift is held first";
+        EXPECT_EQ(0x00, zone8.back()) << "and released last";
         if (!c.ownOrder.empty()) {
             std::vector<BYTE> own;
             for (BYTE v : values(9, false))
@@ -166,7 +199,7 @@ TEST_F(QueryModesTest, TwelveChoicesPageOneItemAtATime)
             PressPosition(step.press);
         EXPECT_EQ(kChooseInsert, StateValue(19)) << "paging leaves the query shown";
         EXPECT_EQ(std::vector<std::string>{step.line}, Lines());
-        EXPECT_EQ(PositionLeds(step.leds), PositionLedsSent());
+        EXPECT_EQ(step.press < 0 ? OpeningLeds(step.leds) : PositionLeds(step.leds), PositionLedsSent());
     }
     // Position 6 of that window is item 9.
     PressPosition(6);
@@ -290,6 +323,28 @@ TEST_F(QueryModesTest, EveryRedrawSendsTheWholeLineAgain)
     std::vector<DWORD> twice = leds;
     twice.insert(twice.end(), leds.begin(), leds.end());
     EXPECT_EQ(twice, PositionLedsSent());
+}
+
+TEST_F(QueryModesTest, WhileAQueryIsShownOnlyItDrawsThePositions)
+{
+    // The container picker lights the same positions on the same bytes.
+    ConnectQuietly();
+    OpenQuietly(kContainer);
+    HoldZoneShift();
+    ReleaseZoneShift();
+    State(2)->SetValue(1);
+    State(3)->SetValue(5);
+    EXPECT_TRUE(PositionLedsSent().empty()) << "what the picker follows changed: it sends nothing";
+
+    State(1)->SetValue(0);
+    EXPECT_EQ(PositionLeds({kCurrent, kAvailable, kAvailable, kUnavailable, kUnavailable, kUnavailable, kUnavailable,
+                            kUnavailable}),
+              PositionLedsSent())
+        << "the query's redraw alone";
+
+    host.ClearCalls();
+    Exit();
+    EXPECT_EQ(PickerLeds(4), PositionLedsSent()) << "closed: the picker's positions again, track 5 from track 1";
 }
 
 TEST_F(QueryModesTest, TheWindowStartsAgainWhenTheChoicesNoLongerNeedPaging)

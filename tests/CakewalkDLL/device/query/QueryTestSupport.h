@@ -33,6 +33,15 @@ inline std::vector<DWORD> PositionLeds(const std::vector<BYTE>& values)
     return leds;
 }
 
+// The container picker's eight position LEDs on the same bytes: the selected
+// strip's position lit (41), the others dark (01).
+inline std::vector<DWORD> PickerLeds(int lit)
+{
+    std::vector<BYTE> values(8, 0x01);
+    values[lit] = 0x41;
+    return PositionLeds(values);
+}
+
 class QueryTest : public devicetest::DeviceSurfaceTest {
 protected:
     static constexpr BYTE kShiftZone = 8;
@@ -52,6 +61,18 @@ protected:
         HoldZoneShift();
         Zone(keys[query].zone, keys[query].value);
         ReleaseZoneShift();
+    }
+    // The position LEDs that Open sends: first the container picker's, since
+    // the zone shift held with no query shown makes it light the selected
+    // strip's position again (the first track here), then the query's draw,
+    // the positions after the values given unavailable.
+    static std::vector<DWORD> OpeningLeds(std::vector<BYTE> drawn)
+    {
+        drawn.resize(8, kUnavailable);
+        std::vector<DWORD> leds = PickerLeds(0);
+        const std::vector<DWORD> draw = PositionLeds(drawn);
+        leds.insert(leds.end(), draw.begin(), draw.end());
+        return leds;
     }
     // Opens a query and forgets what that sent and called.
     void OpenQuietly(int query)
