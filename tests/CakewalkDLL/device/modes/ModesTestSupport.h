@@ -16,17 +16,7 @@ using devicetest::Word;
 
 enum : BYTE { kShiftZone = 8, kQueryZone = 9, kBankZone = 10, kSwitchZone = 11 };
 
-// One indicator sent: its zone and port value.
-struct Indicator {
-    BYTE zone;
-    BYTE port;
-    bool operator==(const Indicator& other) const { return zone == other.zone && port == other.port; }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Indicator& i)
-{
-    return out << "zone " << int(i.zone) << " port 0x" << std::hex << int(i.port) << std::dec;
-}
+using devicetest::Indicator;
 
 // The bytes of a mode display showing four bytes.
 inline std::vector<BYTE> ModeDisplay(BYTE b1, BYTE b2, BYTE b3, BYTE b4)
@@ -51,19 +41,7 @@ protected:
     void Position(BYTE position, BYTE port = 0x41) { Zone(position, port); }
 
     // The indicators sent since the calls were last cleared, in order.
-    std::vector<Indicator> Indicators()
-    {
-        std::vector<Indicator> sent;
-        const std::vector<DWORD> words = host.ShortMsgs();
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            const DWORD zone = words[i], port = words[i + 1];
-            if ((zone & 0xFFFF) == 0x0CB0 && (port & 0xFFFF) == 0x2CB0) {
-                sent.push_back({static_cast<BYTE>(zone >> 16), static_cast<BYTE>(port >> 16)});
-                ++i;
-            }
-        }
-        return sent;
-    }
+    std::vector<Indicator> Indicators() { return devicetest::IndicatorsIn(host.ShortMsgs()); }
     // Those of some zones only.
     std::vector<Indicator> IndicatorsOf(std::initializer_list<BYTE> zones)
     {

@@ -27,13 +27,9 @@ protected:
     static std::vector<Indicator> QueryIndicatorsIn(const std::vector<DWORD>& sent)
     {
         std::vector<Indicator> pairs;
-        for (size_t i = 0; i + 1 < sent.size(); ++i) {
-            const BYTE zone = static_cast<BYTE>(sent[i] >> 16);
-            if ((sent[i] & 0xFFFF) == 0x0CB0 && (sent[i + 1] & 0xFFFF) == 0x2CB0 && (zone == 8 || zone == 9)) {
-                pairs.push_back({zone, static_cast<BYTE>(sent[i + 1] >> 16)});
-                ++i;
-            }
-        }
+        for (const Indicator& pair : devicetest::IndicatorsIn(sent))
+            if (pair.zone == 8 || pair.zone == 9)
+                pairs.push_back(pair);
         return pairs;
     }
     // What the first connect sends on zones 8 and 9 before the mode message.
@@ -77,7 +73,7 @@ protected:
     // The last of the pairs sent on a zone; none when there is none.
     static Indicator LastOfZone(BYTE zone, const std::vector<Indicator>& pairs)
     {
-        auto last = std::find_if(pairs.rbegin(), pairs.rend(), [&](const Indicator& p) { return p.first == zone; });
+        auto last = std::find_if(pairs.rbegin(), pairs.rend(), [&](const Indicator& p) { return p.zone == zone; });
         return last == pairs.rend() ? Indicator{} : *last;
     }
     // The short messages before the mode message of the connect sequence.
@@ -135,7 +131,7 @@ TEST_F(QueryModesTest, IndicatorsFollowTheQueryShown)
     auto values = [&](BYTE zone, bool sorted) {
         std::vector<BYTE> v;
         for (const Indicator& pair : IndicatorsOfZone(zone))
-            v.push_back(pair.second);
+            v.push_back(pair.port);
         if (sorted)
             std::sort(v.begin(), v.end());
         return v;

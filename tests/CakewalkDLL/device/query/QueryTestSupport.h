@@ -22,7 +22,7 @@ constexpr BYTE kAvailable = 0x51;
 constexpr BYTE kUnavailable = 0x01;
 
 // One indicator pair: the zone (or position) and its port value.
-using Indicator = std::pair<BYTE, BYTE>;
+using devicetest::Indicator;
 
 // The eight position LEDs of one draw, position p sent as p x 128 + value.
 inline std::vector<DWORD> PositionLeds(const std::vector<BYTE>& values)
@@ -87,24 +87,12 @@ protected:
     void Exit() { Zone(kQueryZone, 0x40); }
 
     // The indicator pairs B0 0C zz, B0 2C vv sent, in order.
-    std::vector<Indicator> Indicators()
-    {
-        std::vector<Indicator> pairs;
-        const std::vector<DWORD> sent = host.ShortMsgs();
-        for (size_t i = 0; i + 1 < sent.size(); ++i) {
-            const DWORD zone = sent[i], port = sent[i + 1];
-            if ((zone & 0xFFFF) == 0x0CB0 && (port & 0xFFFF) == 0x2CB0) {
-                pairs.push_back({static_cast<BYTE>(zone >> 16), static_cast<BYTE>(port >> 16)});
-                ++i;
-            }
-        }
-        return pairs;
-    }
+    std::vector<Indicator> Indicators() { return devicetest::IndicatorsIn(host.ShortMsgs()); }
     std::vector<Indicator> IndicatorsOfZone(BYTE zone)
     {
         std::vector<Indicator> pairs;
         for (const Indicator& pair : Indicators())
-            if (pair.first == zone)
+            if (pair.zone == zone)
                 pairs.push_back(pair);
         return pairs;
     }
@@ -113,8 +101,8 @@ protected:
     {
         std::vector<DWORD> leds;
         for (const Indicator& pair : Indicators())
-            if (pair.first < 8)
-                leds.push_back(static_cast<DWORD>(pair.first * 128 + pair.second));
+            if (pair.zone < 8)
+                leds.push_back(static_cast<DWORD>(pair.zone * 128 + pair.port));
         return leds;
     }
 

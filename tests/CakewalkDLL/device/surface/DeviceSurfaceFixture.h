@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,33 @@ constexpr DWORD Word(BYTE status, BYTE data1, BYTE data2)
 }
 constexpr DWORD Led(BYTE led, BYTE value) { return Word(0xA0, led, value); }
 constexpr DWORD Button(BYTE button, BYTE value) { return Word(0xA0, button, value); }
+
+// One indicator sent to the surface: B0 0C zone, B0 2C port value.
+struct Indicator {
+    BYTE zone;
+    BYTE port;
+    bool operator==(const Indicator& other) const { return zone == other.zone && port == other.port; }
+    bool operator<(const Indicator& other) const { return zone != other.zone ? zone < other.zone : port < other.port; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Indicator& i)
+{
+    return out << "zone " << int(i.zone) << " port 0x" << std::hex << int(i.port) << std::dec;
+}
+
+// The indicators among short messages, in order.
+inline std::vector<Indicator> IndicatorsIn(const std::vector<DWORD>& words)
+{
+    std::vector<Indicator> sent;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        const DWORD zone = words[i], port = words[i + 1];
+        if ((zone & 0xFFFF) == 0x0CB0 && (port & 0xFFFF) == 0x2CB0) {
+            sent.push_back({static_cast<BYTE>(zone >> 16), static_cast<BYTE>(port >> 16)});
+            ++i;
+        }
+    }
+    return sent;
+}
 
 // The values of the device's process-wide state when the process starts.
 inline void RestartProcessState()
