@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "state/StateShifter.h"
-#include "state/StateStream.h"
+#include "state/StateBlock.h"
 #include "surface/ControlSurface.h"
 #include "timer/Clock.h"
 #include "timer/TimerManager.h"
@@ -192,12 +192,12 @@ HRESULT CStateMgr::SaveStates(IStream* stream, BOOL clearChanged, const GUID* cl
         CCritSecLock lock(m_statesLock);
         states.assign(m_states.begin(), m_states.end());
     }
-    std::vector<CStateStream::Pair> pairs;
+    std::vector<CStateBlock::Pair> pairs;
     pairs.reserve(states.size());
     for (const auto& entry : states)
         pairs.emplace_back(entry.first, entry.second->GetValue());
 
-    const HRESULT hr = CStateStream::Write(stream, classId, pairs);
+    const HRESULT hr = CStateBlock::Write(stream, classId, pairs);
     if (hr == S_OK && clearChanged)
         m_changed.store(FALSE);
     return hr;
@@ -205,9 +205,9 @@ HRESULT CStateMgr::SaveStates(IStream* stream, BOOL clearChanged, const GUID* cl
 
 HRESULT CStateMgr::LoadStates(IStream* stream, const GUID* classId)
 {
-    std::vector<CStateStream::Pair> pairs;
+    std::vector<CStateBlock::Pair> pairs;
     const HRESULT hr =
-        CStateStream::Read(stream, classId, [&pairs](DWORD id, int value) { pairs.emplace_back(id, value); });
+        CStateBlock::Read(stream, classId, [&pairs](DWORD id, int value) { pairs.emplace_back(id, value); });
     ApplyLoadedStates(pairs);
     return hr;
 }

@@ -50,7 +50,7 @@ public:
     // Set while LoadStates runs.
     BOOL IsLoading() const { return m_loading.load(); }
 
-    // Writes every registered state to the state stream (state/StateStream.h)
+    // Writes every registered state to the state stream (state/StateBlock.h)
     // and, when asked and the save succeeded, clears the changed flag.
     HRESULT SaveStates(IStream* stream, BOOL clearChanged, const GUID* classId);
     // Reads the state stream and applies its pairs (ApplyLoadedStates): a

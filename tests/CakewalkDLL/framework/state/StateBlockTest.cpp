@@ -11,7 +11,7 @@ using namespace streamtest;
 
 namespace {
 
-class StateStreamTest : public StateFixture {
+class StateBlockTest : public StateFixture {
 protected:
     HRESULT Save(IStream* stream, BOOL clear = FALSE) { return Mgr().SaveStates(stream, clear, &CLSID_ControlSurface); }
     HRESULT Load(IStream* stream) { return Mgr().LoadStates(stream, &CLSID_ControlSurface); }
@@ -27,7 +27,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StateStreamTest, ManagerWithoutStatesWrites28Bytes)
+TEST_F(StateBlockTest, ManagerWithoutStatesWrites28Bytes)
 {
     MemoryStream stream;
     ASSERT_EQ(S_OK, Save(stream.get()));
@@ -40,7 +40,7 @@ TEST_F(StateStreamTest, ManagerWithoutStatesWrites28Bytes)
     EXPECT_EQ(28u, stream.Position());
 }
 
-TEST_F(StateStreamTest, TwentySixStatesWrite236BytesInIdOrder)
+TEST_F(StateBlockTest, TwentySixStatesWrite236BytesInIdOrder)
 {
     // Registered out of order, with negative values, across groups, and with
     // states that are not persistent or disabled: every state is written.
@@ -68,7 +68,7 @@ TEST_F(StateStreamTest, TwentySixStatesWrite236BytesInIdOrder)
     EXPECT_EQ(236u, stream.Position());
 }
 
-TEST_F(StateStreamTest, BlockWrittenAfterOtherDataKeepsItsOwnLength)
+TEST_F(StateBlockTest, BlockWrittenAfterOtherDataKeepsItsOwnLength)
 {
     MakeState(3, 9);
     MakeState(1, -2, -5, 5);
@@ -85,7 +85,7 @@ TEST_F(StateStreamTest, BlockWrittenAfterOtherDataKeepsItsOwnLength)
     EXPECT_EQ(4u + 44u, stream.Position());
 }
 
-TEST_F(StateStreamTest, NullArgumentsAreRefused)
+TEST_F(StateBlockTest, NullArgumentsAreRefused)
 {
     MemoryStream stream;
     EXPECT_EQ(E_POINTER, Mgr().SaveStates(nullptr, TRUE, &CLSID_ControlSurface));
@@ -96,7 +96,7 @@ TEST_F(StateStreamTest, NullArgumentsAreRefused)
     EXPECT_FALSE(Mgr().IsLoading());
 }
 
-TEST_F(StateStreamTest, DamagedStreams)
+TEST_F(StateBlockTest, DamagedStreams)
 {
     // States 1 to 4 are persistent, 5 is not; 9 has no state.
     const Pairs intact{{1, 11}, {2, 22}, {3, 33}, {4, 44}};
@@ -190,7 +190,7 @@ TEST_F(StateStreamTest, DamagedStreams)
     }
 }
 
-TEST_F(StateStreamTest, LoadingFlagIsSetWhileValuesAreApplied)
+TEST_F(StateBlockTest, LoadingFlagIsSetWhileValuesAreApplied)
 {
     CStateShifter& state = MakeState(1, 0);
     struct LoadingProbe : CStateListener {
@@ -212,7 +212,7 @@ TEST_F(StateStreamTest, LoadingFlagIsSetWhileValuesAreApplied)
     EXPECT_FALSE(Mgr().IsLoading());
 }
 
-TEST_F(StateStreamTest, FailingCallsWhileLoading)
+TEST_F(StateBlockTest, FailingCallsWhileLoading)
 {
     const std::vector<BYTE> bytes = Block(Pairs{{1, 11}, {2, 22}});
     struct Case {
@@ -244,7 +244,7 @@ TEST_F(StateStreamTest, FailingCallsWhileLoading)
     }
 }
 
-TEST_F(StateStreamTest, FailingCallsWhileSaving)
+TEST_F(StateBlockTest, FailingCallsWhileSaving)
 {
     // Writes: 0 class identifier, 1 version, 2 length placeholder, 3 count,
     // 4 and 5 the pair, 6 the length. Seeks: 0 the length's position, 1 the

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-class CStateStream {
+class CStateBlock {
 public:
     using Pair = std::pair<DWORD, int>;  // state id, value
 

@@ -1,4 +1,4 @@
-#include "state/StateStream.h"
+#include "state/StateBlock.h"
 
 #include <cstring>
 
@@ -55,7 +55,7 @@ HRESULT Tell(IStream* stream, ULONGLONG* position) { return SeekBy(stream, 0, po
 
 }  // namespace
 
-HRESULT CStateStream::Write(IStream* stream, const GUID* classId, const std::vector<Pair>& pairs)
+HRESULT CStateBlock::Write(IStream* stream, const GUID* classId, const std::vector<Pair>& pairs)
 {
     if (!stream || !classId)
         return E_POINTER;
@@ -92,7 +92,7 @@ HRESULT CStateStream::Write(IStream* stream, const GUID* classId, const std::vec
     return SeekBy(stream, static_cast<LONGLONG>(end - afterLength), nullptr);
 }
 
-HRESULT CStateStream::Read(IStream* stream, const GUID* classId, const std::function<void(DWORD, int)>& apply)
+HRESULT CStateBlock::Read(IStream* stream, const GUID* classId, const std::function<void(DWORD, int)>& apply)
 {
     if (!stream || !classId)
         return E_POINTER;
