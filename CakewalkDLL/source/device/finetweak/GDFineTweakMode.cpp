@@ -5,6 +5,7 @@
 #include "GlidedeckProtocol.h"
 #include "HostMixerIds.h"
 #include "host/HostNotifyDispatcher.h"
+#include "messages/DisplayMessages.h"
 #include "mixer/HostValues.h"
 #include "state/StateMgr.h"
 #include "states/DeviceStates.h"
@@ -57,14 +58,8 @@ CGDFineTweakMode::~CGDFineTweakMode()
 
 void CGDFineTweakMode::ConfigureField(CMidiMsg& field, int index, DWORD reservedTail)
 {
-    const Glidedeck::DisplayField place = Glidedeck::FineTweakField(index);
-    const auto prefix = Glidedeck::TextPrefix(place.position);
-    field.SetType(CMidiMsg::kSysexText);
-    field.SetSysexPrefix(prefix.data(), static_cast<DWORD>(prefix.size()));
-    field.SetSysexSuffix(Glidedeck::kDisplayTrailer.data(), static_cast<DWORD>(Glidedeck::kDisplayTrailer.size()));
-    field.SetTextLength(place.width);
+    ConfigureTextField(field, Glidedeck::FineTweakField(index));
     field.SetReservedTail(reservedTail);
-    field.SetPadChar(Glidedeck::kDisplayPad);
 }
 
 int CGDFineTweakMode::DisplayState() const { return GetStateValue(DeviceState::kFineTweakDisplay); }

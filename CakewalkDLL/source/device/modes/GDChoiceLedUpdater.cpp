@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "GlidedeckProtocol.h"
+#include "messages/DisplayMessages.h"
 #include "messages/ZoneMessages.h"
 #include "surface/ControlSurface.h"
 #include "surface/SurfaceStates.h"
@@ -51,16 +52,6 @@ void SendChoice(CMidiMsg& msg, const BYTE (&ports)[N], int chosen)
         SendIndicator(msg, ports[i], static_cast<int>(i) == chosen);
 }
 
-void ConfigureModeDisplay(CMidiMsg& msg)
-{
-    const auto prefix = Glidedeck::DisplayPrefix(Glidedeck::kDisplayTwoCharacters);
-    msg.SetType(CMidiMsg::kSysexText);
-    msg.SetSysexPrefix(prefix.data(), static_cast<DWORD>(prefix.size()));
-    msg.SetSysexSuffix(Glidedeck::kDisplayTrailer.data(), static_cast<DWORD>(Glidedeck::kDisplayTrailer.size()));
-    msg.SetTextLength(kModeDisplayBytes);
-    msg.SetPadChar(Glidedeck::kDisplayPad);
-}
-
 }  // namespace
 
 CGDChoiceLedUpdater::CGDChoiceLedUpdater(CControlSurface* surface)
@@ -73,7 +64,7 @@ CGDChoiceLedUpdater::CGDChoiceLedUpdater(CControlSurface* surface)
     ConfigureZoneIndicators(m_bankLeds, Glidedeck::Zone::kBank);
     ConfigureZoneIndicators(m_functionLeds, Glidedeck::Zone::kSwitchFunction);
     ConfigureZoneIndicators(m_shiftLeds, Glidedeck::Zone::kShift);
-    ConfigureModeDisplay(m_modeDisplay);
+    ConfigureDisplayText(m_modeDisplay, Glidedeck::DisplayPrefix(Glidedeck::kDisplayTwoCharacters), kModeDisplayBytes);
     for (DWORD id : kShownStates)
         Subscribe(id);
 }

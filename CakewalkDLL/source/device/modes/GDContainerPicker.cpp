@@ -5,7 +5,6 @@
 
 #include "GlidedeckProtocol.h"
 #include "messages/ZoneMessages.h"
-#include "state/StateMgr.h"
 #include "surface/ControlSurface.h"
 #include "surface/SurfaceStates.h"
 
@@ -79,12 +78,11 @@ HRESULT CGDContainerPicker::OnMsgValue(CMidiMsg* msg, int value)
         return S_OK;
     }
     const int container = GetStateValue(kContainer);
-    CStateMgr* states = GetSurface() ? GetSurface()->GetStateMgr() : nullptr;
-    if (states && IsContainer(container)) {
+    if (IsContainer(container)) {
         const ContainerStates& c = kContainers[container];
         // In 64 bits: an offset loaded unchecked may lie anywhere.
         const long long selected = static_cast<long long>(GetStateValue(c.offset)) + position;
-        states->SetState(c.selected, static_cast<int>(std::min<long long>(selected, INT_MAX)));
+        RequestState(c.selected, static_cast<int>(std::min<long long>(selected, INT_MAX)));
     }
     // Computed before the selection is applied: the flush after this input
     // lights the new position.

@@ -45,8 +45,7 @@ HRESULT CGDEncoderStateShifter::OnMsgValue(CMidiMsg* msg, int value)
         return S_FALSE;
     if (GetStateValue(DeviceState::kEncoderMode) == kEncoderInsertParams) {
         // The insert parameter state clamps the request when it is applied.
-        if (CStateMgr* states = m_surface->GetStateMgr())
-            states->SetState(DeviceState::kFirstInsertParam, GetStateValue(DeviceState::kFirstInsertParam) + step);
+        RequestState(DeviceState::kFirstInsertParam, GetStateValue(DeviceState::kFirstInsertParam) + step);
         return S_OK;
     }
     return SetValue(GetValue() + step);

@@ -5,7 +5,6 @@
 #include "GlidedeckProtocol.h"
 #include "messages/DisplayMessages.h"
 #include "messages/ZoneMessages.h"
-#include "state/StateMgr.h"
 #include "surface/ControlSurface.h"
 #include "surface/SurfaceStates.h"
 #include "transport/Transport.h"
@@ -202,11 +201,4 @@ void CGDQuery::HoldTransportWhileShown(BOOL active)
         transport->SetEnabled(FALSE);
     else if (!HoldsTransport(GetStateValue(DeviceState::kActiveQuery)))
         transport->SetEnabled(TRUE);
-}
-
-void CGDQuery::RequestState(DWORD stateId, int value)
-{
-    CControlSurface* surface = GetSurface();
-    if (CStateMgr* states = surface ? surface->GetStateMgr() : nullptr)
-        states->SetState(stateId, value);
 }

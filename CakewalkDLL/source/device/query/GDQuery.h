@@ -88,8 +88,6 @@ protected:
     // For the queries that stop the transport's MIDI actions while they are
     // shown: off while this one is shown; on again only once no such query is.
     void HoldTransportWhileShown(BOOL active);
-    // Records a state change for the flush after the current input.
-    void RequestState(DWORD stateId, int value);
 
 private:
     // The draw itself, under the draw lock.

@@ -47,3 +47,9 @@ int CMultiStateListener::GetStateValue(DWORD stateId) const
     CStateShifter* state = states ? states->FindState(stateId) : nullptr;
     return state ? state->GetValue() : static_cast<int>(0xFFFFFFFF);
 }
+
+void CMultiStateListener::RequestState(DWORD stateId, int value) const
+{
+    if (CStateMgr* states = m_pSurface ? m_pSurface->GetStateMgr() : nullptr)
+        states->SetState(stateId, value);
+}

@@ -30,6 +30,8 @@ public:
 
     // The value of a registered state, 0xFFFFFFFF (-1) when none has the id.
     int GetStateValue(DWORD stateId) const;
+    // Records a change of a state for the state manager's next flush.
+    void RequestState(DWORD stateId, int value) const;
     CControlSurface* GetSurface() const { return m_pSurface; }
 
 private:
