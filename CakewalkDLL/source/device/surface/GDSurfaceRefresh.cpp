@@ -193,9 +193,8 @@ HRESULT CGDSurface::RefreshAutomationLed(HRESULT read, BOOL enabled, DWORD key, 
     const BYTE lit = LitBy(enabled);
     if (FAILED(read) || !row || row->state == lit)
         return S_OK;
-    // UpdateLed flips the row back to the host's value and shows it.
-    row->state = lit ^ 1;
-    return UpdateLed(key, Glidedeck::kButtonDown, led);
+    row->state = lit;
+    return SendLed(led, lit);
 }
 
 HRESULT CGDSurface::RepeatHeldSelection()
