@@ -108,8 +108,9 @@ private:
     // ---- Helpers -----------------------------------------------------------------
     HRESULT SendShort(DWORD word);
     HRESULT SendLed(BYTE led, BYTE value);
-    // The value of a device state, 0 while it does not exist.
-    int StateValue(DWORD id) const;
+    // The value of a settings state (kFirstSetting to kLastSetting), 0 while
+    // it does not exist.
+    int SettingValue(DWORD id) const;
     void SetSettingState(DWORD id, DWORD value);
     // Copies one stored setting into its button field and LED-state row.
     void UpdateUserField(int update);

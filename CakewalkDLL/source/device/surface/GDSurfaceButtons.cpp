@@ -12,6 +12,7 @@
 #include "surface/GDSurface.h"
 #include "surface/HostRef.h"
 #include "timer/Clock.h"
+#include "transport/Transport.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ const DWORD kShiftTapMs = 250;
 const BYTE kSystemStatus = 0xF0;  // clock, active sensing and the rest: no buttons
 const DWORD kPressed = Glidedeck::kButtonDown;
 const DWORD kReleased = Glidedeck::kButtonUp;
-
-enum TransportStatus : DWORD { kStopped = 1, kPlaying = 2, kRecording = 3 };
 
 bool IsTransportKey(DWORD key)
 {
@@ -103,20 +102,23 @@ HRESULT CGDSurface::OnRawMidiMsg(DWORD shortMsg)
     const bool shifted = state.shiftLatched;
     HRESULT hr = S_OK;
     if (button == Button::kFootswitch && value == kPressed) {
-        const DWORD run = status != kStopped ? H::kTransportStop : shifted ? H::kTransportRecord : H::kTransportPlay;
+        const DWORD run = status != CTransport::kStopped ? H::kTransportStop
+                          : shifted                      ? H::kTransportRecord
+                                                         : H::kTransportPlay;
         hr = commands->RunCommand(run);
         if (FAILED(hr))
             return hr;
     }
     // Rewind and Forward stop playback while held and start it again on
     // their release.
-    if (status == kPlaying && !shifted && P::IsWind(command)) {
+    if (status == CTransport::kPlaying && !shifted && P::IsWind(command)) {
         hr = commands->RunCommand(value == kPressed ? H::kTransportStop : H::kTransportPlay);
         if (FAILED(hr))
             return hr;
     }
     const bool locate = command == H::kGoBeginning || command == H::kGoEnd;
-    if (value == kPressed && !P::IsWind(command) && command != H::kNone && !(locate && status == kPlaying)) {
+    if (value == kPressed && !P::IsWind(command) && command != H::kNone
+        && !(locate && status == CTransport::kPlaying)) {
         hr = commands->RunCommand(command);
         if (FAILED(hr))
             return hr;

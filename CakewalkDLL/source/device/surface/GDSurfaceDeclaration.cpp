@@ -24,6 +24,7 @@
 #include "surface/CurrentDeviceSurface.h"
 #include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
+#include "surface/HostRef.h"
 #include "transport/Transport.h"
 
 namespace {
@@ -81,27 +82,6 @@ void ConfigureController(CMidiMsg& msg, BYTE controller)
     msg.SetController(controller);
 }
 
-// The host identity interface when the host offers it, released at the end
-// of the scope.
-class CIdentityRef {
-public:
-    explicit CIdentityRef(CControlSurface* surface) { m_result = surface->GetHostIdentity(&m_identity); }
-    ~CIdentityRef()
-    {
-        if (m_identity)
-            m_identity->Release();
-    }
-    CIdentityRef(const CIdentityRef&) = delete;
-    CIdentityRef& operator=(const CIdentityRef&) = delete;
-
-    HRESULT Result() const { return m_result; }
-    bool HasCapability(DWORD capability) const { return m_identity && m_identity->QueryCapability(capability) == 0; }
-
-private:
-    IHostIdentity* m_identity = nullptr;
-    HRESULT m_result;
-};
-
 }  // namespace
 
 CGDSurface::CGDSurface(CControlSurface* owner)
@@ -142,10 +122,9 @@ HRESULT CGDSurface::Build()
     // What a failed declaration left goes before it is made again.
     Teardown();
 
-    CIdentityRef identity(m_pSurface);
-    if (FAILED(identity.Result()))
-        return identity.Result();
-    const HRESULT hr = Declare(identity.HasCapability(kMeterCapability));
+    // A host without the identity interface has no meter capability.
+    CHostRef<IHostIdentity> identity(m_pSurface, &CControlSurface::GetHostIdentity);
+    const HRESULT hr = Declare(identity && identity->QueryCapability(kMeterCapability) == S_OK);
     m_declared = hr == S_OK;
     return hr;
 }

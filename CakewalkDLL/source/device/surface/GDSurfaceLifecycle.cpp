@@ -11,14 +11,13 @@
 #include "surface/DeviceCommands.h"
 #include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
+#include "transport/Transport.h"
 
 namespace {
 
 const char kClosingLine[] = "     ---- SONAR Session Closed ----     ";
 const size_t kStatusTextSize = 64;
 const WORD kMappedGroup = 0;
-
-enum TransportStatus : DWORD { kStopped = 1, kPlaying = 2, kRecording = 3 };
 
 }  // namespace
 
@@ -29,7 +28,7 @@ HRESULT CGDSurface::OnConnect()
     DeviceButtonState& state = ButtonState();
     for (LedRow& row : LedStates())
         row.state = 0;
-    state.lastTransportStatus = kStopped;
+    state.lastTransportStatus = CTransport::kStopped;
     state.armLedSynced = false;
 
     if (m_activeQuery)
@@ -84,9 +83,9 @@ HRESULT CGDSurface::SetTransportLedState(DWORD status)
     DWORD key;
     BYTE led;
     switch (status) {
-    case kStopped: key = HostCommand::kTransportStop, led = Glidedeck::Led::kStop; break;
-    case kPlaying: key = HostCommand::kTransportPlay, led = Glidedeck::Led::kPlay; break;
-    case kRecording: key = HostCommand::kTransportRecord, led = Glidedeck::Led::kRecord; break;
+    case CTransport::kStopped: key = HostCommand::kTransportStop, led = Glidedeck::Led::kStop; break;
+    case CTransport::kPlaying: key = HostCommand::kTransportPlay, led = Glidedeck::Led::kPlay; break;
+    case CTransport::kRecording: key = HostCommand::kTransportRecord, led = Glidedeck::Led::kRecord; break;
     default: return S_OK;
     }
     if (ButtonState().lastTransportStatus.exchange(status) == status)

@@ -11,7 +11,6 @@
 #include "surface/ButtonTables.h"
 #include "surface/ControlSurface.h"
 #include "surface/DeviceCommands.h"
-#include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
 #include "surface/HostRef.h"
 #include "timer/Clock.h"
@@ -123,7 +122,7 @@ HRESULT CGDSurface::RefreshSelection(IHostMixer* mixer, DWORD* first, DWORD* str
 
     // The WAI link: whichever of the surface's bank and the host's WAI
     // position moved, the other follows it.
-    if (type == kHostStripTracks && StateValue(DeviceState::kWaiLink) != 0) {
+    if (type == kHostStripTracks && IsLinkWai()) {
         float wai = 0.0f;
         hr = mixer->GetParamValue(kHostStripTracks, 0, kParamWaiPosition, 0, &wai);
         if (FAILED(hr))
@@ -193,9 +192,8 @@ HRESULT CGDSurface::RefreshAutomationLed(HRESULT read, BOOL enabled, DWORD key, 
     const BYTE lit = LitBy(enabled);
     if (FAILED(read) || !row || row->state == lit)
         return S_OK;
-    // UpdateLed flips the row back to the host's value and shows it.
-    row->state = lit ^ 1;
-    return UpdateLed(key, Glidedeck::kButtonDown, led);
+    row->state = lit;
+    return SendLed(led, lit);
 }
 
 HRESULT CGDSurface::RepeatHeldSelection()

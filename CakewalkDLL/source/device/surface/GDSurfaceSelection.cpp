@@ -5,7 +5,6 @@
 #include "surface/ButtonState.h"
 #include "surface/ControlSurface.h"
 #include "surface/DeviceCommands.h"
-#include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
 #include "surface/HostRef.h"
 
@@ -61,7 +60,7 @@ HRESULT CGDSurface::StepSelection(DWORD command, DWORD value, BYTE led)
     hr = m_pSurface->SetBankRange(index, stripType);
     if (FAILED(hr))
         return hr;
-    if (stripType == kHostStripTracks && StateValue(DeviceState::kWaiLink) != 0) {
+    if (stripType == kHostStripTracks && IsLinkWai()) {
         hr = mixer->SetParamValue(kHostStripTracks, 0, kParamWaiPosition, 0, static_cast<float>(index), kTriggerButton);
         if (FAILED(hr))
             return hr;

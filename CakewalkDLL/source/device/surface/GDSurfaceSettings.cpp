@@ -31,7 +31,7 @@ const UserButtonField kUserButtonFields[kUserButtonUpdates] = {
 
 }  // namespace
 
-int CGDSurface::StateValue(DWORD id) const
+int CGDSurface::SettingValue(DWORD id) const
 {
     if (id >= DeviceState::kFirstSetting && id <= DeviceState::kLastSetting) {
         const auto& setting = m_settings[id - DeviceState::kFirstSetting];
@@ -51,7 +51,7 @@ void CGDSurface::UpdateUserField(int update)
     const UserButtonField& field = kUserButtonFields[update];
     if (!m_settings[field.setting - DeviceState::kFirstSetting])
         return;
-    const DWORD command = static_cast<DWORD>(StateValue(field.setting));
+    const DWORD command = static_cast<DWORD>(SettingValue(field.setting));
     if (ButtonRow* row = FindButtonRow(field.button))
         (field.shifted ? row->shiftCommand : row->command) = command;
     LedStates()[field.ledRow].key = command;
@@ -71,16 +71,16 @@ void CGDSurface::SetShiftMixCommand(DWORD commandId) { StoreUserCommand(kShiftMi
 void CGDSurface::SetShiftProjCommand(DWORD commandId) { StoreUserCommand(kShiftProj, commandId); }
 void CGDSurface::SetShiftTrnsCommand(DWORD commandId) { StoreUserCommand(kShiftTrns, commandId); }
 
-DWORD CGDSurface::AreMappingsSet() { return static_cast<DWORD>(StateValue(DeviceState::kUserMappingsStored)); }
-DWORD CGDSurface::GetUserCommand() { return static_cast<DWORD>(StateValue(DeviceState::kUserCommand)); }
-DWORD CGDSurface::GetProjCommand() { return static_cast<DWORD>(StateValue(DeviceState::kProjCommand)); }
-DWORD CGDSurface::GetShiftMixCommand() { return static_cast<DWORD>(StateValue(DeviceState::kShiftMixCommand)); }
-DWORD CGDSurface::GetShiftProjCommand() { return static_cast<DWORD>(StateValue(DeviceState::kShiftProjCommand)); }
-DWORD CGDSurface::GetShiftTrnsCommand() { return static_cast<DWORD>(StateValue(DeviceState::kShiftTrnsCommand)); }
+DWORD CGDSurface::AreMappingsSet() { return static_cast<DWORD>(SettingValue(DeviceState::kUserMappingsStored)); }
+DWORD CGDSurface::GetUserCommand() { return static_cast<DWORD>(SettingValue(DeviceState::kUserCommand)); }
+DWORD CGDSurface::GetProjCommand() { return static_cast<DWORD>(SettingValue(DeviceState::kProjCommand)); }
+DWORD CGDSurface::GetShiftMixCommand() { return static_cast<DWORD>(SettingValue(DeviceState::kShiftMixCommand)); }
+DWORD CGDSurface::GetShiftProjCommand() { return static_cast<DWORD>(SettingValue(DeviceState::kShiftProjCommand)); }
+DWORD CGDSurface::GetShiftTrnsCommand() { return static_cast<DWORD>(SettingValue(DeviceState::kShiftTrnsCommand)); }
 
 void CGDSurface::SetLinkWai(BYTE link) { SetSettingState(DeviceState::kWaiLink, link); }
 
-bool CGDSurface::IsLinkWai() { return StateValue(DeviceState::kWaiLink) != 0; }
+bool CGDSurface::IsLinkWai() { return SettingValue(DeviceState::kWaiLink) != 0; }
 
 BYTE CGDSurface::IsAutomationEnabled() { return ButtonState().automationEnabled ? 1 : 0; }
 
