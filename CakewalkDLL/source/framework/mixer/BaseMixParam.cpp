@@ -15,6 +15,8 @@ namespace {
 // What a display shows when the host gives no value text or name.
 const char kUnavailableText[] = "n/a";
 
+void SendUnavailableText(CMidiMsg* display) { display->SendText(sizeof kUnavailableText - 1, kUnavailableText); }
+
 // Refresh dividers: 1 takes odd refresh counts, 2 even ones; from 500 up a
 // divider skips every count that is a multiple of (divider - 499).
 const DWORD kOddRefreshes = 1;
@@ -192,9 +194,9 @@ HRESULT CBaseMixParam::SetRefreshDivider(DWORD divider)
 HRESULT CBaseMixParam::ShowUnavailable()
 {
     if (m_valueTextMsg && m_showValueText)
-        m_valueTextMsg->SendText(sizeof kUnavailableText - 1, kUnavailableText);
+        SendUnavailableText(m_valueTextMsg);
     if (m_labelMsg && m_showLabel)
-        m_labelMsg->SendText(sizeof kUnavailableText - 1, kUnavailableText);
+        SendUnavailableText(m_labelMsg);
     return S_OK;
 }
 
@@ -266,7 +268,7 @@ void CBaseMixParam::SendValueText(float hostValue)
                                       text.Length())))
         m_valueTextMsg->SendText(text.TextLength(), text.Text());
     else
-        m_valueTextMsg->SendText(sizeof kUnavailableText - 1, kUnavailableText);
+        SendUnavailableText(m_valueTextMsg);
 }
 
 void CBaseMixParam::SendLabel()
@@ -287,7 +289,7 @@ void CBaseMixParam::SendLabel()
             mixer->GetParamName(b.stripType, b.stripNumber, b.paramId, b.paramNumber, name.Buffer(), name.Length())))
         m_labelMsg->SendText(name.TextLength(), name.Text());
     else
-        m_labelMsg->SendText(sizeof kUnavailableText - 1, kUnavailableText);
+        SendUnavailableText(m_labelMsg);
 }
 
 // ---- Refresh ---------------------------------------------------------------------
