@@ -30,6 +30,9 @@ HRESULT CGDSurface::OnConnect()
         row.state = 0;
     state.lastTransportStatus = CTransport::kStopped;
     state.armLedSynced = false;
+    // Nothing is held on a surface that has just come: no Left or Right
+    // repeats, no Bank step, no Shift latched behind a dark LED.
+    state.ReleaseHeldButtons();
 
     if (m_activeQuery)
         m_activeQuery->SetValue(DeviceState::kNoQuery);
