@@ -246,6 +246,32 @@ TEST_F(DeviceSurfaceTest, NothingHeldOrLatchedAcrossAReconnect)
     }
 }
 
+TEST_F(DeviceSurfaceTest, OffRowAndLedFollowTheAutomationFlagOnConnect)
+{
+    const BYTE kOff = 23, kOffLed = 0x10;
+    ASSERT_EQ(S_OK, Connect());
+    Tap(kOff);
+    ASSERT_EQ(0, IsAutomationEnabled());
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    host.ClearCalls();
+
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(Concat(ConnectSequence(), {Led(kOffLed, 1)}), FromModeMessage()) << "disabled: the Off LED lit";
+    EXPECT_EQ(0, IsAutomationEnabled()) << "the flag outlives the connection";
+
+    // One press enables automation again and darkens the LED.
+    host.ClearCalls();
+    Tap(kOff);
+    EXPECT_EQ(1, IsAutomationEnabled());
+    EXPECT_EQ(std::vector<DWORD>{Led(kOffLed, 0)}, host.ShortMsgs());
+
+    // Enabled, the connect sequence leaves the Off LED dark.
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    host.ClearCalls();
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(ConnectSequence(), FromModeMessage());
+}
+
 TEST_F(DeviceSurfaceTest, StatusTextNamesTheContainerAndItsFirstStrip)
 {
     ConnectQuietly();
