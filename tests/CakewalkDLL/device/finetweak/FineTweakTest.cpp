@@ -359,7 +359,7 @@ TEST_F(FineTweakTest, ChangesWhileHeldRedrawAndNeverTakeTheDisplayDown)
     EXPECT_EQ(std::vector<Bytes>{StripName("LdVc ")}, StripNames());
 }
 
-TEST_F(FineTweakTest, GoingAwayQueuedBeforeThePressStillComesWhileHeld)
+TEST_F(FineTweakTest, HoldDropsTheGoingAwayQueuedBeforeThePress)
 {
     ChangeFader();
     RunTicksAndRefresh(kShowForTicks / 2);
@@ -370,13 +370,21 @@ TEST_F(FineTweakTest, GoingAwayQueuedBeforeThePressStillComesWhileHeld)
     AnswerRequests();
     EXPECT_EQ(VolumeFields("-3.5 dB   "), Fields()) << "held: drawn anew";
 
-    RunTicksAndRefresh(kShowForTicks / 2 - 1);
-    EXPECT_EQ(2, StateValue(kFineTweakState));
     host.ClearCalls();
-    RunTicksAndRefresh(1);
-    EXPECT_EQ(0, StateValue(kFineTweakState)) << "2000 ms after the change, the button still held";
-    EXPECT_EQ(std::vector<Bytes>{StripName("LdVc ")}, StripNames());
+    RunTicksAndRefresh(3 * kShowForTicks);
+    EXPECT_EQ(2, StateValue(kFineTweakState)) << "2000 ms after the change came and went, the button still held";
+    EXPECT_TRUE(StripNames().empty()) << "the line stays the display's";
+
     ReleaseButton();
+    EXPECT_EQ(0, StateValue(kFineTweakState));
+    EXPECT_EQ(std::vector<Bytes>{StripName("LdVc ")}, StripNames());
+
+    // After the release a change brings the display up for 2000 ms again.
+    ChangeFader();
+    EXPECT_EQ(1, StateValue(kFineTweakState));
+    RunTicksAndRefresh(kShowForTicks - 1);
+    EXPECT_EQ(1, StateValue(kFineTweakState));
+    RunTicksAndRefresh(1);
     EXPECT_EQ(0, StateValue(kFineTweakState));
 }
 
