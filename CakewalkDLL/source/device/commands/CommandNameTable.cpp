@@ -1,5 +1,6 @@
 #include "CommandNameTable.h"
 
+#include <algorithm>
 #include <iterator>
 
 // The names are the host's menu paths (levels joined by " | ") for the rows
@@ -226,3 +227,9 @@ const CommandName CommandNameTable[] = {
 };
 
 const int CommandNameCount = static_cast<int>(std::size(CommandNameTable));
+
+bool IsTableCommand(DWORD commandId)
+{
+    return std::any_of(std::begin(CommandNameTable), std::end(CommandNameTable),
+                       [commandId](const CommandName& row) { return row.commandId == commandId; });
+}

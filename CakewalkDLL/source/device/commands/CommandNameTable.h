@@ -14,3 +14,6 @@ struct CommandName {
 extern const CommandName CommandNameTable[];
 // The number of rows of CommandNameTable (197).
 extern const int CommandNameCount;
+
+// True when some row holds the command id (0, "No Command Assigned ", too).
+bool IsTableCommand(DWORD commandId);

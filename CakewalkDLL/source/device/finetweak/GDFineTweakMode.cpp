@@ -82,17 +82,33 @@ void CGDFineTweakMode::OnLastParamChange()
         states->SetState(DeviceState::kFineTweakDisplay, kShownAfterChange);
     else
         RequestRefresh();
+    if (display == kHeld)
+        return;
     // Moves a going-away still waiting to 2000 ms from now.
-    if (display != kHeld)
-        states->SetStateDelayed(DeviceState::kFineTweakDisplay, kOff, kShowForMs, TRUE);
+    states->SetStateDelayed(DeviceState::kFineTweakDisplay, kOff, kShowForMs, TRUE);
+    // A hold that began since the display was read dropped what was queued
+    // before it, but not what this change queued after.
+    if (DisplayState() == kHeld)
+        DropQueuedChanges();
+}
+
+void CGDFineTweakMode::DropQueuedChanges()
+{
+    if (CStateMgr* states = m_pOwner ? m_pOwner->GetStateMgr() : nullptr)
+        states->DropChanges(DeviceState::kFineTweakDisplay);
 }
 
 HRESULT CGDFineTweakMode::OnStateChange(DWORD, int)
 {
+    const int display = DisplayState();
+    // Held, the display stays up until the button is released: a going-away
+    // queued by the changes before the hold is dropped.
+    if (display == kHeld)
+        DropQueuedChanges();
     if (!HasLastParam())
         return S_OK;
     // Going away clears nothing: the strip shows its name again.
-    if (DisplayState() == kOff)
+    if (display == kOff)
         return S_OK;
     for (CMidiMsg* field : {&m_stripNameField, &m_insertNameField, &m_paramNameField, &m_valueField})
         field->ResetLastSent();

@@ -3,7 +3,8 @@
 // surface's display line in four fields of ten characters (strip name, insert
 // name or blanks, parameter name, value text). A parameter change through
 // the surface brings it up; it goes away 2000 ms after the last change. The
-// fine-tweak button holds it up, and its release takes it down.
+// fine-tweak button holds it up, whatever was queued before the press, and
+// its release takes it down; the next change starts the 2000 ms again.
 //
 // The fine-tweak display state says whether it is up (Display below). The
 // strip leaves its name field alone while that state is not 0.
@@ -60,6 +61,9 @@ private:
     void ConfigureField(CMidiMsg& field, int index, DWORD reservedTail);
     void DrawFields(IHostMixer& mixer, const LastParam& param);
     int DisplayState() const;
+    // Drops the display state's changes still queued (its going away, or its
+    // coming up after a change), so that a hold keeps the display up.
+    void DropQueuedChanges();
     bool HasLastParam() const;
 
     // The four fields, positions 0, 10, 20 and 30 of the display line.

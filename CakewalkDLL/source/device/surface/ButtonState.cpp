@@ -7,3 +7,13 @@ DeviceButtonState g_buttonState;
 }  // namespace
 
 DeviceButtonState& ButtonState() { return g_buttonState; }
+
+void DeviceButtonState::ReleaseHeldButtons()
+{
+    shiftLatched = false;
+    stopHeld = false;
+    bankHeld = false;
+    leftHeld = false;
+    rightHeld = false;
+    repeatFirstDelay = false;
+}

@@ -36,6 +36,10 @@ struct DeviceButtonState {
 
     std::mutex selectionLock;
 
+    // Forgets every held button and the Shift latch: a release that did not
+    // come before the connection ended never comes.
+    void ReleaseHeldButtons();
+
     // The selected index of a host strip type: the track's for tracks, the
     // bus's for any other type.
     std::atomic<DWORD>& SelectedIndex(DWORD stripType)

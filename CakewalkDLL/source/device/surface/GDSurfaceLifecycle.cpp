@@ -30,6 +30,14 @@ HRESULT CGDSurface::OnConnect()
         row.state = 0;
     state.lastTransportStatus = CTransport::kStopped;
     state.armLedSynced = false;
+    // Nothing is held on a surface that has just come: no Left or Right
+    // repeats, no Bank step, no Shift latched behind a dark LED.
+    state.ReleaseHeldButtons();
+    // The automation-enabled flag outlives connections; its Off row and LED
+    // show it again below.
+    const bool automationOff = !state.automationEnabled;
+    if (LedRow* off = FindLedRow(PseudoCommand::kOff))
+        off->state = automationOff ? 1 : 0;
 
     if (m_activeQuery)
         m_activeQuery->SetValue(DeviceState::kNoQuery);
@@ -41,7 +49,10 @@ HRESULT CGDSurface::OnConnect()
         if (FAILED(hr))
             return hr;
     }
-    return SendLed(Glidedeck::Led::kStop, Glidedeck::kLedOn);
+    hr = SendLed(Glidedeck::Led::kStop, Glidedeck::kLedOn);
+    if (FAILED(hr) || !automationOff)
+        return hr;
+    return SendLed(Glidedeck::Led::kOff, Glidedeck::kLedOn);
 }
 
 HRESULT CGDSurface::OnDisconnect()

@@ -2,9 +2,11 @@
 // and the WAI link in the settings states, and the user-button updates copy
 // the commands into the button and LED-state tables.
 #include "GlidedeckProtocol.h"
+#include "commands/CommandNameTable.h"
 #include "state/StateShifter.h"
 #include "surface/ButtonState.h"
 #include "surface/ButtonTables.h"
+#include "surface/DeviceCommands.h"
 #include "surface/SurfaceStates.h"
 #include "surface/GDSurface.h"
 
@@ -51,7 +53,11 @@ void CGDSurface::UpdateUserField(int update)
     const UserButtonField& field = kUserButtonFields[update];
     if (!m_settings[field.setting - DeviceState::kFirstSetting])
         return;
-    const DWORD command = static_cast<DWORD>(SettingValue(field.setting));
+    // A setting is stored as loaded, whatever it holds; only a command of the
+    // table reaches the buttons. Anything else (a device command such as
+    // 20005, which would write automation) counts as no command.
+    const DWORD stored = static_cast<DWORD>(SettingValue(field.setting));
+    const DWORD command = IsTableCommand(stored) ? stored : HostCommand::kNone;
     if (ButtonRow* row = FindButtonRow(field.button))
         (field.shifted ? row->shiftCommand : row->command) = command;
     LedStates()[field.ledRow].key = command;

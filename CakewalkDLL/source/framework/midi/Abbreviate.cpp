@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "midi/SevenBitText.h"
+
 namespace {
 
 // Plain ASCII classification, independent of the C locale and of the sign of char.
@@ -50,16 +52,19 @@ void Abbreviate(const char* source, int length, char* destination, int width, ch
         // Padded copy; like a bounded string copy, a NUL inside the source
         // ends the text and NULs fill the rest of its length.
         std::memset(destination, pad, static_cast<size_t>(width));
-        if (length > 0)
-            std::strncpy(destination, source, static_cast<size_t>(length));
+        int copied = 0;
+        for (; copied < length && source[copied] != '\0'; ++copied)
+            destination[copied] = SevenBitChar(source[copied]);
+        std::memset(destination + copied, '\0', static_cast<size_t>(length - copied));
         return;
     }
 
     int counts[kAbbrevDigit + 1] = {};
     char previous = '\0';
     for (int i = 0; i < length; ++i) {
-        ++counts[CharClass(source[i], previous)];
-        previous = source[i];
+        const char c = SevenBitChar(source[i]);
+        ++counts[CharClass(c, previous)];
+        previous = c;
     }
 
     // The threshold class is the most informative one that no longer fits
@@ -77,7 +82,7 @@ void Abbreviate(const char* source, int length, char* destination, int width, ch
     int written = 0;
     previous = '\0';
     for (int i = 0; i < length && written < width; ++i) {
-        const char c = source[i];
+        const char c = SevenBitChar(source[i]);
         const int cls = CharClass(c, previous);
         bool keep = cls > threshold;
         if (cls == threshold && room > 0) {

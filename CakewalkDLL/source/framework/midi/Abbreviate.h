@@ -15,7 +15,9 @@ enum AbbreviationClass {
 
 // Writes exactly width characters to destination, without a terminating NUL.
 // A source of at most width characters is copied and padded with pad; a longer
-// one is shortened, with the initial of every word kept capitalised.
+// one is shortened, with the initial of every word kept capitalised. Either
+// way each character is written 7-bit (midi/SevenBitText.h), and a longer
+// source is weighed by those characters: an accented vowel counts as a vowel.
 void Abbreviate(const char* source, int length, char* destination, int width, char pad);
 
 // The class of c, given the source character before it (NUL before the first).

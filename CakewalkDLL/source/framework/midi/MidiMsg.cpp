@@ -10,6 +10,7 @@
 #include "midi/MidiInputRouter.h"
 #include "midi/MidiMsgListener.h"
 #include "midi/MidiStatus.h"
+#include "midi/SevenBitText.h"
 #include "midi/UnitRange.h"
 #include "surface/ControlSurface.h"
 
@@ -327,8 +328,9 @@ HRESULT CMidiMsg::SendLongPayload(DWORD length, const BYTE* payload)
     if (m_sysexPrefix.Size() > 0)
         std::memcpy(at, m_sysexPrefix.Data(), m_sysexPrefix.Size());
     at += m_sysexPrefix.Size();
-    if (length > 0)
-        std::memcpy(at, payload, length);
+    // The payload sits between F0 and F7: host texts are made 7-bit here,
+    // whichever message or field they go out on.
+    CopySevenBit(at, payload, length);
     at += length;
     if (m_sysexSuffix.Size() > 0)
         std::memcpy(at, m_sysexSuffix.Data(), m_sysexSuffix.Size());

@@ -94,6 +94,8 @@ public:
     HRESULT SendValue(DWORD value);
     HRESULT SendFloat(float position);  // 0..1 of the maximum value, rounded
     HRESULT SendText(DWORD length, const char* text);
+    // Prefix, payload, suffix; every payload byte goes out 7-bit
+    // (midi/SevenBitText.h), so a text can never end the message early.
     HRESULT SendLongPayload(DWORD length, const BYTE* payload);
     void ResetLastSent();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "midi/AcceleratedTiming.h"
 #include "midi/MidiMsg.h"
 #include "midi/UnitRange.h"
 #include "surface/DeviceLayer.h"
@@ -9,13 +10,7 @@
 
 namespace {
 
-// Timing of the accelerated mode, shared by every listener in the process: a
-// second encoder, or a second surface, steps on the same clock.
-enum Direction : int { kNone = 0, kDown = 1, kUp = 2 };
-std::atomic<int> g_lastDirection{kNone};
-std::atomic<DWORD> g_directionChangeTime{0};
-std::atomic<DWORD> g_lastDownTime{0};
-std::atomic<DWORD> g_lastUpTime{0};
+AcceleratedTiming g_acceleratedTiming;
 
 // A turn back within this time of the last step the other way is taken as
 // the encoder's jitter and ignored.
@@ -34,6 +29,8 @@ DWORD SignBit(DWORD maximum) { return (maximum >> 1) + 1; }
 DWORD MagnitudeBits(DWORD maximum) { return maximum >> 1; }
 
 }  // namespace
+
+AcceleratedTiming& ProcessAcceleratedTiming() { return g_acceleratedTiming; }
 
 CMidiMsgListener::CMidiMsgListener(int mode) : m_mode(mode) {}
 
@@ -132,12 +129,13 @@ bool CMidiMsgListener::ComputeValue(DWORD v, DWORD maximum)
 int CMidiMsgListener::AcceleratedStep(bool down)
 {
     const DWORD now = CClock::GetTickCount();
-    const int opposite = down ? kUp : kDown;
-    if (g_lastDirection == opposite && now - g_directionChangeTime < kReversalGuardMs)
+    AcceleratedTiming& timing = g_acceleratedTiming;
+    const int opposite = down ? AcceleratedTiming::kUp : AcceleratedTiming::kDown;
+    if (timing.lastDirection == opposite && now - timing.directionChangeTime < kReversalGuardMs)
         return 0;
-    g_lastDirection = down ? kDown : kUp;
-    g_directionChangeTime = now;
-    std::atomic<DWORD>& lastStep = down ? g_lastDownTime : g_lastUpTime;
+    timing.lastDirection = down ? AcceleratedTiming::kDown : AcceleratedTiming::kUp;
+    timing.directionChangeTime = now;
+    std::atomic<DWORD>& lastStep = down ? timing.lastDownTime : timing.lastUpTime;
     const DWORD since = now - lastStep;
     lastStep = now;
     int size = kUnacceleratedStep;

@@ -154,6 +154,18 @@ void CStateMgr::SetStateDelayed(DWORD id, int value, DWORD delayMs, BOOL replace
         ScheduleTimer(kTimerPeriodMs);
 }
 
+void CStateMgr::DropChanges(DWORD id)
+{
+    CCritSecLock lock(m_lock);
+    m_pending.erase(id);
+    m_hasPending = !m_pending.empty();
+    // The timer stays scheduled: taking it off here would wait for a tick
+    // under way, which needs this lock.
+    m_delayed.erase(std::remove_if(m_delayed.begin(), m_delayed.end(),
+                                   [id](const DelayedStateChange& change) { return change.id == id; }),
+                    m_delayed.end());
+}
+
 void CStateMgr::OnTimer()
 {
     CCritSecLock lock(m_lock);

@@ -42,6 +42,10 @@ public:
     // Records the change when delayMs have passed. With replaceHead, a
     // request for the id of the change due next moves that change instead.
     void SetStateDelayed(DWORD id, int value, DWORD delayMs, BOOL replaceHead);
+    // Forgets the changes of the id that are recorded or delayed, so that
+    // none of them takes effect. The timer, when it has nothing left, stops
+    // at its next tick.
+    void DropChanges(DWORD id);
     void OnTimer() override;
 
     // False once a persistent state was told a value since the last save

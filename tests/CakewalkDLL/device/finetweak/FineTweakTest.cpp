@@ -161,6 +161,25 @@ protected:
         EXPECT_EQ(change.fields, Fields());
     }
 
+    // Track 0 has two inserts; insert 1 has twelve parameters. The encoder
+    // turns parameter 2 of insert 1: number 2 x 65536 + 1.
+    static constexpr DWORD kInsertParamNumber = 0x00020001;
+    // The encoder in insert mode on insert 1 from its parameter 2 on, as the
+    // insert query chooses; what that sent and called forgotten.
+    void TurnInsertParameters()
+    {
+        host.paramValues[{0, 0, 27, 0}] = 2.0f;
+        host.paramValues[{0, 0, 28, 1}] = 12.0f;
+        host.paramValues[{0, 0, 29, kInsertParamNumber}] = 0.5f;
+        ASSERT_EQ(S_OK, State(kSelectedInsertState)->SetValue(1));
+        ASSERT_EQ(S_OK, State(kFirstInsertParamState)->SetValue(2));
+        ASSERT_EQ(2, StateValue(kFirstInsertParamState));
+        Zone(kZone8, kEncoderModeToggle);
+        Refresh();
+        AnswerRequests();
+        host.ClearCalls();
+    }
+
     static constexpr DWORD kMixerRefresh = 1;
 
 private:
@@ -288,23 +307,11 @@ TEST_F(FineTweakTest, FieldsFitTheirTenCharacters)
 
 TEST_F(FineTweakTest, InsertParameterShowsItsInsertsName)
 {
-    // Track 0 has two inserts; insert 1 has twelve parameters. The encoder
-    // turns parameter 2 of insert 1: number 2 x 65536 + 1.
-    const DWORD kNumber = 0x00020001;
-    host.paramValues[{0, 0, 27, 0}] = 2.0f;
-    host.paramValues[{0, 0, 28, 1}] = 12.0f;
-    host.paramValues[{0, 0, 29, kNumber}] = 0.5f;
+    const DWORD kNumber = kInsertParamNumber;
     host.paramNames[{0, 0, 26, 1}] = "Sonitus Compressor";
     host.paramNames[{0, 0, 29, kNumber}] = "Threshold";
     host.paramTexts[{0, 0, 29, kNumber}] = "-20.0 dB";
-    // Insert 1 and its parameters from 2 on, as the insert query chooses.
-    ASSERT_EQ(S_OK, State(kSelectedInsertState)->SetValue(1));
-    ASSERT_EQ(S_OK, State(kFirstInsertParamState)->SetValue(2));
-    ASSERT_EQ(2, StateValue(kFirstInsertParamState));
-    Zone(kZone8, kEncoderModeToggle);
-    Refresh();
-    AnswerRequests();
-    host.ClearCalls();
+    TurnInsertParameters();
 
     In(Word(0xE0, 0x00, 0x00));  // one detent up
     ASSERT_EQ(1u, host.CallsNamed("SetParamValue").size());
@@ -352,7 +359,7 @@ TEST_F(FineTweakTest, ChangesWhileHeldRedrawAndNeverTakeTheDisplayDown)
     EXPECT_EQ(std::vector<Bytes>{StripName("LdVc ")}, StripNames());
 }
 
-TEST_F(FineTweakTest, GoingAwayQueuedBeforeThePressStillComesWhileHeld)
+TEST_F(FineTweakTest, HoldDropsTheGoingAwayQueuedBeforeThePress)
 {
     ChangeFader();
     RunTicksAndRefresh(kShowForTicks / 2);
@@ -363,14 +370,43 @@ TEST_F(FineTweakTest, GoingAwayQueuedBeforeThePressStillComesWhileHeld)
     AnswerRequests();
     EXPECT_EQ(VolumeFields("-3.5 dB   "), Fields()) << "held: drawn anew";
 
-    RunTicksAndRefresh(kShowForTicks / 2 - 1);
-    EXPECT_EQ(2, StateValue(kFineTweakState));
     host.ClearCalls();
-    RunTicksAndRefresh(1);
-    EXPECT_EQ(0, StateValue(kFineTweakState)) << "2000 ms after the change, the button still held";
-    EXPECT_EQ(std::vector<Bytes>{StripName("LdVc ")}, StripNames());
+    RunTicksAndRefresh(3 * kShowForTicks);
+    EXPECT_EQ(2, StateValue(kFineTweakState)) << "2000 ms after the change came and went, the button still held";
+    EXPECT_TRUE(StripNames().empty()) << "the line stays the display's";
+
     ReleaseButton();
     EXPECT_EQ(0, StateValue(kFineTweakState));
+    EXPECT_EQ(std::vector<Bytes>{StripName("LdVc ")}, StripNames());
+
+    // After the release a change brings the display up for 2000 ms again.
+    ChangeFader();
+    EXPECT_EQ(1, StateValue(kFineTweakState));
+    RunTicksAndRefresh(kShowForTicks - 1);
+    EXPECT_EQ(1, StateValue(kFineTweakState));
+    RunTicksAndRefresh(1);
+    EXPECT_EQ(0, StateValue(kFineTweakState));
+}
+
+TEST_F(FineTweakTest, FieldsGoOutSevenBit)
+{
+    // An insert parameter, so that all four fields carry host texts, each
+    // with bytes that would end the SysEx early or reach the surface as
+    // real-time messages: F7, F8, FC, FF and accented letters.
+    const DWORD kNumber = kInsertParamNumber;
+    host.stripNames[{0, 0}] = "Ch\xF4ur \xF7 2";
+    host.paramNames[{0, 0, 26, 1}] = "R\xE9verb\xFC";
+    host.paramNames[{0, 0, 29, kNumber}] =
+        "Gr\xF6\xDF"
+        "e \xFF";
+    host.paramTexts[{0, 0, 29, kNumber}] = "\xF8 12 \xB5s \xF7";
+    TurnInsertParameters();
+
+    In(Word(0xE0, 0x00, 0x00));  // one detent up
+    CarryThrough();
+    EXPECT_EQ((std::vector<Bytes>{Field(0x00, "Chour ? 2 "), Field(0x0A, "Reverbu   "), Field(0x14, "Grose y   "),
+                                  Field(0x1E, "o 12 us ? ")}),
+              Fields());
 }
 
 // The timer thread tells the display of changes while the MIDI thread moves

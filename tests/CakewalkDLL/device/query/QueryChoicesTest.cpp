@@ -282,6 +282,23 @@ TEST_F(QueryChoicesTest, InsertNamesTheHostGivesBadly)
     }
 }
 
+TEST_F(QueryChoicesTest, InsertNamesGoOutSevenBit)
+{
+    // Windows-1252 names with bytes that would end the line's SysEx (F7) or
+    // reach the surface as real-time messages (F8, FC, FF).
+    SetInserts(0, {"\xC9"
+                   "cho",
+                   "R\xE9verb\xF7", "\xFF\xFC\xF8"});
+    host.ClearCalls();
+    Open(kChooseInsert);
+    EXPECT_EQ("Echo Rvrb yuo  " + kBlanks, LastLine());
+    for (const std::vector<BYTE>& message : host.LongMsgs()) {
+        ASSERT_GE(message.size(), 2u);
+        for (size_t i = 1; i + 1 < message.size(); ++i)
+            EXPECT_LT(message[i], 0x80) << "byte " << i << " between F0 and F7";
+    }
+}
+
 TEST_F(QueryChoicesTest, InsertQueryWithoutInsertsOffersNothing)
 {
     OpenQuietly(kChooseInsert);

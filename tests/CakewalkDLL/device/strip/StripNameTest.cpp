@@ -60,6 +60,36 @@ TEST_F(StripNameTest, NamesAreFittedIntoFourCharactersAndABlank)
     }
 }
 
+TEST_F(StripNameTest, NamesGoOutSevenBit)
+{
+    // Host names come in Windows-1252; inside the SysEx every byte stays
+    // below 80, so that none ends the message or reads as a real-time byte.
+    struct Case {
+        const char* name;
+        const char* hostName;
+        Bytes sent;
+    };
+    const Case cases[] = {
+        {"F7 and e-acute", "Ab\xF7\xE9", Name("Ab?e ")},
+        {"o-slash F8, u-umlaut FC, y-diaeresis FF", "\xF8\xFC\xFF", Name("ouy  ")},
+        {"abbreviated by the base letters: E-acute, U-umlaut",
+         "\xC9"
+         "cho \xDC"
+         "bung",
+         Name("EchU ")},
+        {"a byte with no letter: the euro sign", "\x80 1", Name("? 1  ")},
+    };
+    ConnectQuietly();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.stripNames[{kTracks, 4}] = c.hostName;
+        Set(DeviceState::kTrackBankOffset, 0);
+        ClearCalls();
+        Set(DeviceState::kTrackBankOffset, 4);
+        EXPECT_EQ(std::vector<Bytes>{c.sent}, NameMsgs());
+    }
+}
+
 TEST_F(StripNameTest, AQueryOrTheFineTweakDisplayOwnsTheField)
 {
     ConnectQuietly();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AcceleratedTimingRestart.h"
 #include "FakeHost.h"
 #include "ManualClock.h"
 #include "bank/MixStripBank.h"
@@ -89,6 +90,7 @@ protected:
             host.stripNames[{kTracks, track}] = "Track " + std::to_string(track + 1);
         host.surfaceIdToAssign = kSurfaceId;
 
+        RestartAcceleratedTiming();
         TestDeviceState().Reset();
         TestDeviceState().onBuild = [this](TestDevice&) { return Declare(); };
         TestDeviceState().onDestroy = [this](TestDevice&) { TakeDown(); };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AcceleratedTimingRestart.h"
 #include "FakeHost.h"
 #include "ManualClock.h"
 #include "state/StateMgr.h"
@@ -55,7 +56,8 @@ inline std::vector<Indicator> IndicatorsIn(const std::vector<DWORD>& words)
     return sent;
 }
 
-// The values of the device's process-wide state when the process starts.
+// The values of the device's process-wide state when the process starts,
+// the encoder's accelerated timing included.
 inline void RestartProcessState()
 {
     DeviceButtonState& s = ButtonState();
@@ -84,6 +86,7 @@ inline void RestartProcessState()
     FindButtonRow(11)->shiftCommand = 0;
     FindButtonRow(12)->shiftCommand = 0;
     FindButtonRow(13)->shiftCommand = 0;
+    RestartAcceleratedTiming();
 }
 
 // Creates a surface as the host's class factory does.

@@ -189,6 +189,89 @@ TEST_F(DeviceSurfaceTest, ReconnectShowsTheHostsStateAgain)
     EXPECT_TRUE(lit(0x11)) << "Output";
 }
 
+TEST_F(DeviceSurfaceTest, NothingHeldOrLatchedAcrossAReconnect)
+{
+    // Buttons pressed before the host disconnects, whose releases never come;
+    // then input after the next connect, refreshed every 50 ms for 2 s.
+    enum : BYTE { kShift = 2, kRewind = 3, kStop = 5, kUndo = 14, kLeft = 19, kBank = 20, kRight = 21 };
+    struct Case {
+        const char* name;
+        std::vector<DWORD> beforeDisconnect;
+        std::vector<DWORD> afterConnect;
+        std::vector<DWORD> commands;  // run after the connect
+        DWORD selectedTrack;
+    };
+    const Case cases[] = {
+        {"Right held: no repeats", {Button(kRight, 1)}, {}, {}, 1},
+        {"Left held: no repeats",
+         {Button(kRight, 1), Button(kRight, 0), Button(kRight, 1), Button(kRight, 0), Button(kLeft, 1)},
+         {},
+         {},
+         1},
+        {"Bank held: Right steps by one", {Button(kBank, 1)}, {Button(kRight, 1), Button(kRight, 0)}, {}, 1},
+        {"Shift latched: Undo runs Edit | Undo",
+         {Button(kShift, 1), Button(kShift, 0)},
+         {Button(kUndo, 1), Button(kUndo, 0)},
+         {41},
+         0},
+        {"Stop held: Rewind while stopped runs nothing",
+         {Button(kStop, 1)},
+         {Button(kRewind, 1), Button(kRewind, 0)},
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartProcessState();
+        SetWai(0.0f);
+        ASSERT_EQ(S_OK, Connect());
+        State(2)->SetValue(0);
+        for (DWORD word : c.beforeDisconnect)
+            In(word);
+        ASSERT_EQ(S_OK, surface->Disconnect());
+        ASSERT_EQ(S_OK, Connect());
+        host.ClearCalls();
+
+        for (DWORD word : c.afterConnect)
+            In(word);
+        const DWORD kRefreshEveryMs = 50, kWatchedMs = 2000;
+        for (DWORD t = 0; t < kWatchedMs; t += kRefreshEveryMs) {
+            clock.Advance(kRefreshEveryMs);
+            Refresh();
+        }
+        EXPECT_EQ(c.commands, Commands());
+        EXPECT_EQ(c.selectedTrack, SelectedTrack());
+        EXPECT_EQ(static_cast<int>(c.selectedTrack), StateValue(2)) << "the bank where the selection is";
+        ASSERT_EQ(S_OK, surface->Disconnect());
+    }
+}
+
+TEST_F(DeviceSurfaceTest, OffRowAndLedFollowTheAutomationFlagOnConnect)
+{
+    const BYTE kOff = 23, kOffLed = 0x10;
+    ASSERT_EQ(S_OK, Connect());
+    Tap(kOff);
+    ASSERT_EQ(0, IsAutomationEnabled());
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    host.ClearCalls();
+
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(Concat(ConnectSequence(), {Led(kOffLed, 1)}), FromModeMessage()) << "disabled: the Off LED lit";
+    EXPECT_EQ(0, IsAutomationEnabled()) << "the flag outlives the connection";
+
+    // One press enables automation again and darkens the LED.
+    host.ClearCalls();
+    Tap(kOff);
+    EXPECT_EQ(1, IsAutomationEnabled());
+    EXPECT_EQ(std::vector<DWORD>{Led(kOffLed, 0)}, host.ShortMsgs());
+
+    // Enabled, the connect sequence leaves the Off LED dark.
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    host.ClearCalls();
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(ConnectSequence(), FromModeMessage());
+}
+
 TEST_F(DeviceSurfaceTest, StatusTextNamesTheContainerAndItsFirstStrip)
 {
     ConnectQuietly();

@@ -1,11 +1,13 @@
 // The device's states through the host's save and load: every persistent
 // state round trips into a second surface, loaded after its Connect or
 // before it, and the loaded user commands reach the buttons.
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <objidl.h>
 
 #include "DeviceSurfaceFixture.h"
+#include "surface/DeviceLayer.h"
 
 using namespace devicetest;
 
@@ -152,4 +154,60 @@ TEST_F(SurfacePersistTest, DeclarationStartsTheSettings)
     Tap(0);
     Tap(12);
     EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(SurfacePersistTest, LoadedUserSettingsThatAreNoCommandRunNothing)
+{
+    // A setting holds any value of 0 to 25000 as loaded; on the buttons only
+    // a command of the command-name table counts. Each case loads one setting
+    // (the others 0) and presses its button, with Shift latched for the
+    // Shift settings; a Shift setting of no command leaves the button its
+    // own command, 106 for Mix and 186 for Trns.
+    enum : BYTE { kShift = 2, kOut = 0, kMix = 11, kEdit = 12, kTrns = 13 };
+    struct Case {
+        const char* name;
+        DWORD setting;
+        int saved;
+        int stored;  // the state's value after the load
+        BYTE button;
+        bool shifted;
+        std::vector<DWORD> commands;
+    };
+    const Case cases[] = {
+        {"User 20005 (the Write pseudo command)", 1001, 20005, 20005, kOut, false, {}},
+        {"Proj 20000 (the Left pseudo command)", 1002, 20000, 20000, kEdit, false, {}},
+        {"Shift + Mix 20006 (the Off pseudo command)", 1003, 20006, 20006, kMix, true, {106}},
+        {"Shift + Proj 500 (no row)", 1004, 500, 500, kEdit, true, {}},
+        {"Shift + Trns 25001, bounded to 25000", 1005, 25001, 25000, kTrns, true, {186}},
+        {"User 41, a command of the table", 1001, 41, 41, kOut, false, {41}},
+    };
+    ASSERT_EQ(S_OK, Connect());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (DWORD id = 1001; id <= 1005; ++id)
+            State(id)->SetValue(0);
+        State(c.setting)->SetValue(c.saved);
+        State(2)->SetValue(3);
+        const std::vector<BYTE> saved = Saved(surface);
+        RestartProcessState();
+        ASSERT_EQ(S_OK, Load(surface, saved));
+        EXPECT_EQ(c.stored, StateValue(c.setting)) << "stored as loaded";
+
+        if (c.shifted)
+            Tap(kShift);
+        host.ClearCalls();
+        Tap(c.button);
+        EXPECT_EQ(c.commands, Commands());
+        EXPECT_TRUE(host.CallsNamed("SetWriteEnable").empty()) << "no automation written";
+        const std::vector<fakehost::Call> writes = host.CallsNamed("SetParamValue");
+        EXPECT_TRUE(std::none_of(writes.begin(), writes.end(), [](const fakehost::Call& call) {
+            const std::vector<uint64_t> waiPosition = {0, 0, 18, 0};
+            return std::equal(waiPosition.begin(), waiPosition.end(), call.args.begin());
+        })) << "no selection stepped: the WAI position is not written";
+        EXPECT_EQ(0u, SelectedTrack());
+        EXPECT_EQ(3, StateValue(2)) << "the bank stays";
+        EXPECT_EQ(1, IsAutomationEnabled());
+        if (c.shifted)
+            Tap(kShift);
+    }
 }

@@ -40,7 +40,8 @@ TEST(AbbreviateTest, ExamplesAndEdgeCases)
         {"vowels fill what consonants leave", "aeiou xy", 4, ' ', "AeXy"},
         {"blanks and punctuation go first", "a-b-c-d!", 4, ' ', "ABCD"},
         {"a letter after a digit is no initial", "2nd take", 4, ' ', "2ndT"},
-        {"non-ASCII bytes are no letters", "d\xE9mo tape", 4, ' ', "DMTp"},
+        {"accented letters weigh as their base letter", "d\xE9mo tape", 4, ' ', "DmTp"},
+        {"bytes from 80 up are written 7-bit", "\xC9t\xE9", 4, ' ', "Ete "},
         {"upper-case initials stay", "Bass Gtr", 3, ' ', "BsG"},
         {"pad is used only when the source is short", "Kick", 6, '*', "Kick**"},
     };

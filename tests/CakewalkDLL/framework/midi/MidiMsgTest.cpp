@@ -41,7 +41,31 @@ struct ShortSendCase {
 
 }  // namespace
 
-using MidiMsgTest = MidiFixture;
+class MidiMsgTest : public MidiFixture {
+protected:
+    // How a text message lays out its field.
+    struct TextField {
+        DWORD length;
+        DWORD tail;
+        BOOL abbreviate;
+        char pad;
+    };
+    // The long messages that one SendText on a new framed text message of
+    // that field sent.
+    std::vector<Bytes> SentText(const TextField& field, const std::string& text)
+    {
+        host.ClearCalls();
+        CMidiMsg* msg = NewMsg(10, [&field](CMidiMsg& m) {
+            Frame(m);
+            m.SetTextLength(field.length);
+            m.SetReservedTail(field.tail);
+            m.SetAbbreviate(field.abbreviate);
+            m.SetPadChar(static_cast<BYTE>(field.pad));
+        });
+        EXPECT_EQ(S_OK, msg->SendText(static_cast<DWORD>(text.size()), text.c_str()));
+        return host.LongMsgs();
+    }
+};
 
 TEST_F(MidiMsgTest, ShortKindsSendTheirPartsInOrder)
 {
@@ -304,17 +328,61 @@ TEST_F(MidiMsgTest, TextFieldsArePaddedCutOrAbbreviated)
     ConnectQuietly();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.ClearCalls();
-        CMidiMsg* msg = NewMsg(10, [&c](CMidiMsg& m) {
-            Frame(m);
-            m.SetTextLength(c.length);
-            m.SetReservedTail(c.tail);
-            m.SetAbbreviate(c.abbreviate);
-            m.SetPadChar(static_cast<BYTE>(c.pad));
-        });
-        EXPECT_EQ(S_OK, msg->SendText(static_cast<DWORD>(c.text.size()), c.text.c_str()));
-        EXPECT_EQ(std::vector<Bytes>{Framed(c.sent)}, host.LongMsgs());
+        EXPECT_EQ(std::vector<Bytes>{Framed(c.sent)}, SentText({c.length, c.tail, c.abbreviate, c.pad}, c.text));
     }
+}
+
+TEST_F(MidiMsgTest, TextBytesGoOutSevenBit)
+{
+    // Windows-1252 letters become their base letter, other bytes from 80 up
+    // a question mark; the field keeps its width.
+    struct Case {
+        const char* name;
+        DWORD length;
+        DWORD tail;
+        std::string text;
+        std::string sent;
+    } const cases[] = {
+        {"F7 would end the message", 5, 1, "Ab\xF7\xE9", "Ab?e "},
+        {"real-time bytes: o-slash F8, u-umlaut FC, y-diaeresis FF", 5, 0, "\xF8\xFC\xFF", "ouy  "},
+        {"capitals and sharp s", 10, 0, "\xC9t\xE9 \xDC\xDF\xC7\xD1", "Ete UsCN  "},
+        {"bytes without a letter", 6, 0, "\x80\x81\x99\xA9\xD7\xF7", "??????"},
+        {"quotes and dashes", 10, 0, "\x93Rock\x92n\x94\x96\x97", "\"Rock'n\"--"},
+        // Weighed as "Seance Hall": the vowel goes, the consonants stay.
+        {"abbreviated after folding", 5, 0,
+         "S\xE9"
+         "ance Hall",
+         "SncHl"},
+        {"no field length: the text folded as it is", 0, 0, "\xE9t\xE9", "ete"},
+    };
+    ConnectQuietly();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::vector<Bytes>{Framed(c.sent)}, SentText({c.length, c.tail, TRUE, ' '}, c.text));
+    }
+}
+
+TEST_F(MidiMsgTest, EveryByteBetweenF0AndF7IsSevenBit)
+{
+    ConnectQuietly();
+    CMidiMsg* msg = NewMsg(10, [](CMidiMsg& m) { Frame(m); });
+    std::string everyByte;
+    for (int value = 0; value <= 0xFF; ++value)
+        everyByte.push_back(static_cast<char>(value));
+    msg->SendText(static_cast<DWORD>(everyByte.size()), everyByte.data());
+    const std::vector<Bytes> sent = host.LongMsgs();
+    ASSERT_EQ(1u, sent.size());
+    const Bytes payload(sent[0].begin() + kPrefix.size(), sent[0].end() - kSuffix.size());
+    ASSERT_EQ(everyByte.size(), payload.size());
+    std::vector<size_t> highBytes, changedSevenBitBytes;
+    for (size_t i = 0; i < payload.size(); ++i) {
+        if (payload[i] >= 0x80)
+            highBytes.push_back(i);
+        if (i < 0x80 && payload[i] != i)
+            changedSevenBitBytes.push_back(i);
+    }
+    EXPECT_EQ(std::vector<size_t>{}, highBytes) << "bytes sent as they were, from 80 up";
+    EXPECT_EQ(std::vector<size_t>{}, changedSevenBitBytes) << "a 7-bit byte stays as it is";
 }
 
 TEST_F(MidiMsgTest, RepeatedTextIsSuppressed)

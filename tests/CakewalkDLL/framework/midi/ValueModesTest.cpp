@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AcceleratedTimingRestart.h"
 #include "ManualClock.h"
 #include "midi/MidiMsg.h"
 #include "midi/MidiMsgListener.h"
@@ -62,8 +63,7 @@ protected:
     void SetUp() override
     {
         TestDeviceState().Reset();
-        // Far from whatever accelerated-mode timing an earlier test left.
-        clock.Advance(100000);
+        RestartAcceleratedTiming();
         cc.SetType(CMidiMsg::kController);
         bend.SetType(CMidiMsg::kPitchBend);
     }
