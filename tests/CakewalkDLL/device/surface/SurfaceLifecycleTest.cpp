@@ -50,14 +50,6 @@ std::vector<DWORD> Concat(std::vector<DWORD> a, const std::vector<DWORD>& b)
     return a;
 }
 
-std::string StatusText(IControlSurface* surface)
-{
-    char text[64] = {};
-    DWORD length = sizeof(text);
-    EXPECT_EQ(S_OK, surface->GetStatusText(text, &length));
-    return text;
-}
-
 }  // namespace
 
 TEST_F(DeviceSurfaceTest, FactoryGivesTheGlidedeckSurface)
