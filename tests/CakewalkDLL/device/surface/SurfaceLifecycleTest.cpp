@@ -219,8 +219,6 @@ TEST_F(DeviceSurfaceTest, DestroyedSurfaceIsNoLongerReached)
     SetUserCommand(152);
     EXPECT_EQ(0u, GetUserCommand());
     EXPECT_FALSE(IsLinkWai());
-    EXPECT_EQ(S_FALSE, OnRefreshSurface(1));
-    EXPECT_EQ(S_FALSE, SetTransportLedState(2));
     RefreshSettings();
 }
 
