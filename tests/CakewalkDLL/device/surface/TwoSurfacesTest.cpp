@@ -127,6 +127,7 @@ TEST_F(TwoSurfacesTest, EachRefreshDrivesItsOwnDeviceAgainstItsOwnHost)
 
 TEST_F(TwoSurfacesTest, DestroyingTheCurrentSurfaceLeavesTheOtherWorking)
 {
+    CGDSurface* first = DeviceOf(surface);
     ASSERT_EQ(DeviceOf(other), GetDeviceSurface());
     // The second surface's refresh turns the shared Punch row off.
     host.transportFlags[kPunchFlag] = TRUE;
@@ -140,4 +141,22 @@ TEST_F(TwoSurfacesTest, DestroyingTheCurrentSurfaceLeavesTheOtherWorking)
     };
     for (const Step& step : steps)
         Run(step);
+
+    // The settings glue falls back on the surface that remains.
+    EXPECT_EQ(first, GetDeviceSurface());
+    SetUserCommand(41);
+    EXPECT_EQ(41, StateValue(1001));
+}
+
+TEST_F(TwoSurfacesTest, AReconnectedSurfaceIsCurrentUntilItIsDestroyed)
+{
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    ASSERT_EQ(S_OK, Connect());
+    EXPECT_EQ(DeviceOf(surface), GetDeviceSurface());
+
+    surface->Disconnect();
+    surface->Release();
+    surface = nullptr;
+    EXPECT_EQ(DeviceOf(other), GetDeviceSurface()) << "the one built before it";
+    EXPECT_EQ(0, host.TotalOutstandingRefs());
 }
