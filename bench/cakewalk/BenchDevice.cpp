@@ -151,9 +151,9 @@ long long BenchDevice::FewestRefreshes() const
 
 CSurfaceImp* CreateSurfaceImp(CControlSurface* owner) { return new BenchDevice(owner, g_nextSpec); }
 
-HRESULT OnRefreshSurface(DWORD) { return S_OK; }
+HRESULT OnRefreshSurface(CSurfaceImp*, DWORD) { return S_OK; }
 
-HRESULT SetTransportLedState(DWORD) { return S_OK; }
+HRESULT SetTransportLedState(CSurfaceImp*, DWORD) { return S_OK; }
 
 BYTE IsAutomationEnabled() { return 0; }
 

@@ -59,8 +59,8 @@ TEST(DeviceLayerTest, HostSessionOnTheDeviceLayerGivesEveryReferenceBack)
 TEST(DeviceLayerTest, WithoutADeviceSurfaceTheHooksDoNothing)
 {
     EXPECT_EQ(nullptr, GetDeviceSurface());
-    EXPECT_EQ(S_FALSE, OnRefreshSurface(1));
-    EXPECT_EQ(S_FALSE, SetTransportLedState(2));
+    EXPECT_EQ(S_FALSE, OnRefreshSurface(nullptr, 1));
+    EXPECT_EQ(S_FALSE, SetTransportLedState(nullptr, 2));
     RefreshSettings();
 }
 

@@ -113,6 +113,18 @@ HRESULT TestDevice::Save(IStream*, BOOL)
     return TestDeviceState().saveResult;
 }
 
+void TestDevice::RecordHook(const std::string& call)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    m_hookCalls.push_back(call);
+}
+
+std::vector<std::string> TestDevice::HookCalls()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return m_hookCalls;
+}
+
 // ---- The five functions of the device layer (surface/DeviceLayer.h) ----
 
 CSurfaceImp* CreateSurfaceImp(CControlSurface* owner)
@@ -122,16 +134,28 @@ CSurfaceImp* CreateSurfaceImp(CControlSurface* owner)
     return new TestDevice(owner);
 }
 
-HRESULT OnRefreshSurface(DWORD refreshFlags)
+namespace {
+
+// A hook handed no device does nothing, as the device layer's.
+HRESULT RecordHookCall(CSurfaceImp* device, const std::string& call)
 {
-    TestDeviceState().Record("OnRefreshSurface " + std::to_string(refreshFlags));
+    TestDeviceState().Record(call);
+    if (!device)
+        return S_FALSE;
+    static_cast<TestDevice*>(device)->RecordHook(call);
     return S_OK;
 }
 
-HRESULT SetTransportLedState(DWORD status)
+}  // namespace
+
+HRESULT OnRefreshSurface(CSurfaceImp* device, DWORD refreshFlags)
 {
-    TestDeviceState().Record("SetTransportLedState " + std::to_string(status));
-    return S_OK;
+    return RecordHookCall(device, "OnRefreshSurface " + std::to_string(refreshFlags));
+}
+
+HRESULT SetTransportLedState(CSurfaceImp* device, DWORD status)
+{
+    return RecordHookCall(device, "SetTransportLedState " + std::to_string(status));
 }
 
 BYTE IsAutomationEnabled() { return TestDeviceState().automationEnabled; }

@@ -2,7 +2,8 @@
 // A device surface for framework tests, in place of the real device layer:
 // CreateSurfaceImp makes one of these, it records every call the framework
 // makes on it, and its results are set through TestDeviceControl. The device
-// hooks (refresh, transport LEDs, automation flag, settings) are recorded too.
+// hooks (refresh, transport LEDs, automation flag, settings) are recorded too,
+// and the refresh and transport-LED hooks also on the device they were handed.
 #include <windows.h>
 
 #include <functional>
@@ -26,6 +27,14 @@ public:
     BOOL IsClean() override;
     HRESULT Load(IStream* stream) override;
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
+
+    // The refresh and transport-LED hooks that were handed this device, in
+    // order, as they appear in TestDeviceControl::calls.
+    void RecordHook(const std::string& call);
+    std::vector<std::string> HookCalls();
+
+private:
+    std::vector<std::string> m_hookCalls;
 };
 
 // Process-wide settings and records of the test device; Reset() before each test.

@@ -1,7 +1,9 @@
 // The device layer's five functions for the framework (surface/DeviceLayer.h):
-// the factory of the Glidedeck's device surface, and the hooks, which reach
-// the current device surface for the length of one call (and, for the
-// settings, the open property page).
+// the factory of the Glidedeck's device surface, and the hooks. The refresh
+// and the transport LEDs run on the device they are handed, which its surface
+// keeps alive through the call: no lease, no lock, nothing allocated. The
+// settings refresh reaches the open property page and the current device
+// surface for the length of one call.
 #include "surface/DeviceLayer.h"
 
 #include <new>
@@ -12,16 +14,21 @@
 
 CSurfaceImp* CreateSurfaceImp(CControlSurface* owner) { return new (std::nothrow) CGDSurface(owner); }
 
-HRESULT OnRefreshSurface(DWORD /*refreshFlags*/)
+namespace {
+
+// Every device the framework holds was made by CreateSurfaceImp above.
+CGDSurface* GlidedeckDevice(CSurfaceImp* device) { return static_cast<CGDSurface*>(device); }
+
+}  // namespace
+
+HRESULT OnRefreshSurface(CSurfaceImp* device, DWORD /*refreshFlags*/)
 {
-    CDeviceSurfaceLease surface;
-    return surface ? surface->OnRefreshSurface() : S_FALSE;
+    return device ? GlidedeckDevice(device)->OnRefreshSurface() : S_FALSE;
 }
 
-HRESULT SetTransportLedState(DWORD status)
+HRESULT SetTransportLedState(CSurfaceImp* device, DWORD status)
 {
-    CDeviceSurfaceLease surface;
-    return surface ? surface->SetTransportLedState(status) : S_FALSE;
+    return device ? GlidedeckDevice(device)->SetTransportLedState(status) : S_FALSE;
 }
 
 BYTE IsAutomationEnabled() { return CGDSurface::IsAutomationEnabled(); }

@@ -1,22 +1,26 @@
 #pragma once
-// The process-wide current device surface: the one that the glue (the
-// settings functions of the property page and the hooks of the framework)
-// reaches. Build makes its surface current. A surface being destroyed stops
-// being current and waits until no glue call still uses it, so the glue never
-// reaches a destroyed surface; GetDeviceSurface then answers null until the
-// next Build of any surface.
+// The process-wide current device surface: the one that the settings glue
+// (the property page's functions and the settings refresh after a load or a
+// save) reaches. The framework's refresh and transport hooks do not use it:
+// they reach the device of the surface that calls them.
+//
+// Build makes its surface current. A surface being destroyed leaves the
+// surfaces of the process and waits until no glue call still uses it, so the
+// glue never reaches a destroyed surface; the current one is then the surface
+// built last among those that remain, or none.
 class CGDSurface;
 
 // The current surface, or null. For the glue, CDeviceSurfaceLease.
 CGDSurface* GetDeviceSurface();
+// Makes the surface current, also when it was built before.
 void SetDeviceSurface(CGDSurface* surface);
-// Called by a surface's destructor: clears it when it is current, then
-// returns once no lease holds it.
+// Called by a surface's destructor: the surface stops being reachable, then
+// this returns once no lease holds it.
 void ForgetDeviceSurface(CGDSurface* surface);
 
 // The current surface, held for one glue call: it is not destroyed until the
 // lease ends. A lease must not outlive its call, nor be taken by a thread
-// that is destroying a surface.
+// that is destroying a surface. Taking and ending one allocates nothing.
 class CDeviceSurfaceLease {
 public:
     CDeviceSurfaceLease();

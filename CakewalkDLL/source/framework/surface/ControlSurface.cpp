@@ -235,7 +235,7 @@ HRESULT CControlSurface::RefreshSurface(DWORD fdwRefresh, DWORD dwCookie)
         return E_UNEXPECTED;
     if (!m_connected)
         return S_FALSE;
-    OnRefreshSurface(fdwRefresh);
+    OnRefreshSurface(m_pSurfaceImp, fdwRefresh);
     m_pDispatcher->Dispatch(fdwRefresh, dwCookie);
     return S_OK;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The five functions the device layer supplies to the framework at link time:
 // the factory of the device surface and the four hooks through which the
-// framework reaches the current device surface. The product links them from
-// source/device/glue; framework tests link tests/fakes/test_device instead.
-// Each hook does nothing (or answers 0) while no device surface exists.
+// framework reaches the device layer. The refresh and the transport LEDs are
+// handed the device of the surface that calls them, so that every surface of
+// the process drives its own device; they do nothing (S_FALSE) without one.
+// The product links them from source/device/glue; framework tests link
+// tests/fakes/test_device instead.
 #include <windows.h>
 
 class CControlSurface;
@@ -14,11 +16,12 @@ class CSurfaceImp;
 CSurfaceImp* CreateSurfaceImp(CControlSurface* owner);
 
 // On every host refresh while connected, under the surface lock.
-HRESULT OnRefreshSurface(DWORD refreshFlags);
+HRESULT OnRefreshSurface(CSurfaceImp* device, DWORD refreshFlags);
 // Shows the transport status (stopped, playing, recording) on the LEDs.
-HRESULT SetTransportLedState(DWORD status);
-// Non-zero while relative input modes drive continuous host values.
+HRESULT SetTransportLedState(CSurfaceImp* device, DWORD status);
+// Non-zero while relative input modes drive continuous host values; one flag
+// for the whole process, so it needs no surface.
 BYTE IsAutomationEnabled();
 // After the host loaded or saved the settings: refresh an open property page,
-// then the device's user buttons.
+// then the user buttons of the device the page edits.
 void RefreshSettings();

@@ -39,6 +39,6 @@ HRESULT CTransport::RefreshFromHost(DWORD flags, DWORD)
     }
     transport->Release();
     // The device shows every poll, changed or not.
-    SetTransportLedState(status);
+    SetTransportLedState(m_pSurface->GetSurfaceImp(), status);
     return S_OK;
 }

@@ -89,6 +89,15 @@ inline void RestartProcessState()
     RestartAcceleratedTiming();
 }
 
+// The status text the host shows for the surface.
+inline std::string StatusText(IControlSurface* surface)
+{
+    char text[64] = {};
+    DWORD length = sizeof(text);
+    EXPECT_EQ(S_OK, surface->GetStatusText(text, &length));
+    return text;
+}
+
 // Creates a surface as the host's class factory does.
 inline HRESULT NewSurface(IControlSurface** out)
 {

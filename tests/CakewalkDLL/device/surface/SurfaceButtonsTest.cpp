@@ -185,7 +185,7 @@ TEST_F(SurfaceButtonsTest, RewindAndForwardWhilePlayingStopAndRestartPlayback)
     for (BYTE button : {BYTE{3}, BYTE{4}}) {
         SCOPED_TRACE(button);
         Restart(false);
-        ASSERT_EQ(S_OK, SetTransportLedState(2));
+        ASSERT_EQ(S_OK, SetTransportLedState(impl->GetSurfaceImp(), 2));
         host.ClearCalls();
         Press(button);
         EXPECT_EQ(std::vector<DWORD>{170}, Commands());
@@ -194,7 +194,7 @@ TEST_F(SurfaceButtonsTest, RewindAndForwardWhilePlayingStopAndRestartPlayback)
     }
     // Beginning and end run nothing while playing.
     Restart(true);
-    ASSERT_EQ(S_OK, SetTransportLedState(2));
+    ASSERT_EQ(S_OK, SetTransportLedState(impl->GetSurfaceImp(), 2));
     host.ClearCalls();
     Tap(3);
     Tap(4);
@@ -216,7 +216,7 @@ TEST_F(SurfaceButtonsTest, FootswitchByTransportState)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart(c.shifted);
-        ASSERT_EQ(S_OK, SetTransportLedState(c.status));
+        ASSERT_EQ(S_OK, SetTransportLedState(impl->GetSurfaceImp(), c.status));
         host.ClearCalls();
         Tap(126);
         EXPECT_EQ(std::vector<DWORD>{c.command}, Commands());

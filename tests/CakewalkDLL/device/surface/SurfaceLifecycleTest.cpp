@@ -1,8 +1,10 @@
 // The device surface's life in the host: the factory, the connect and
 // disconnect sequences byte for byte (a refused send ends them), reconnects,
 // the status text, and the current device surface the glue reaches.
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DeviceSurfaceFixture.h"
@@ -48,14 +50,6 @@ std::vector<DWORD> Concat(std::vector<DWORD> a, const std::vector<DWORD>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::string StatusText(IControlSurface* surface)
-{
-    char text[64] = {};
-    DWORD length = sizeof(text);
-    EXPECT_EQ(S_OK, surface->GetStatusText(text, &length));
-    return text;
 }
 
 }  // namespace
@@ -308,9 +302,35 @@ TEST_F(DeviceSurfaceTest, DestroyedSurfaceIsNoLongerReached)
     SetUserCommand(152);
     EXPECT_EQ(0u, GetUserCommand());
     EXPECT_FALSE(IsLinkWai());
-    EXPECT_EQ(S_FALSE, OnRefreshSurface(1));
-    EXPECT_EQ(S_FALSE, SetTransportLedState(2));
     RefreshSettings();
+}
+
+// A glue call holds the surface it reached until it returns: the host's
+// release of the surface returns only after the call's lease ended.
+TEST_F(DeviceSurfaceTest, ReleaseWaitsForTheGlueCallThatHoldsTheSurface)
+{
+    ASSERT_EQ(S_OK, Connect());
+    const CGDSurface* device = static_cast<CGDSurface*>(impl->GetSurfaceImp());
+    const CGDSurface* leased = nullptr;
+    std::atomic<bool> holding{false};
+    std::thread glueCall([&] {
+        CDeviceSurfaceLease lease;
+        leased = lease.Get();
+        holding = true;
+        // The release is under way once the surface is no longer current.
+        while (GetDeviceSurface() == device)
+            std::this_thread::yield();
+        Sleep(20);  // time for a release that does not wait to return
+        holding = false;
+    });
+    while (!holding)
+        std::this_thread::yield();
+    surface->Disconnect();
+    surface->Release();
+    surface = nullptr;
+    EXPECT_FALSE(holding) << "the release returned while a glue call held the surface";
+    glueCall.join();
+    EXPECT_EQ(device, leased);
 }
 
 TEST_F(DeviceSurfaceTest, SecondSurfaceBuiltLastIsTheCurrentOne)

@@ -36,29 +36,35 @@ protected:
 
 TEST_F(SurfaceSelectionTest, StepsMoveTheSelectionAndTheBank)
 {
-    // 20 tracks, 4 buses. Each step: the buttons tapped (Bank held around
-    // them when asked), then the selection and the container and bank
-    // offset states it moved.
+    // 20 tracks, 4 buses, the WAI link on. Each step: the buttons tapped
+    // (Bank held around them when asked), then the selection and the
+    // container and bank offset states it moved, the WAI positions written
+    // (tracks only) and the status text.
     struct Step {
         const char* name;
         std::vector<BYTE> taps;
         bool bankHeld;
         DWORD type, track, bus;
         int container, trackOffset, busOffset;
+        std::vector<float> wai;
+        const char* status;
     };
     const Step steps[] = {
-        {"Left at track 0 stays", {kLeft}, false, 0, 0, 0, 0, 0, 0},
-        {"Right", {kRight}, false, 0, 1, 0, 0, 1, 0},
-        {"Bank + Right: by 8", {kRight}, true, 0, 9, 0, 0, 9, 0},
-        {"Bank + Right twice: clamped to the last track", {kRight, kRight}, true, 0, 19, 0, 0, 19, 0},
-        {"Bank + Left", {kLeft}, true, 0, 11, 0, 0, 11, 0},
-        {"Output: buses", {kOutput}, false, 4, 11, 0, 1, 11, 0},
-        {"Right on buses", {kRight, kRight}, false, 4, 11, 2, 1, 11, 2},
-        {"Bank + Right on buses: the last bus", {kRight}, true, 4, 11, 3, 1, 11, 3},
-        {"Output: tracks again", {kOutput}, false, 0, 11, 3, 0, 11, 3},
+        {"Left at track 0 stays", {kLeft}, false, 0, 0, 0, 0, 0, 0, {0.0f}, "Track 1 "},
+        {"Right", {kRight}, false, 0, 1, 0, 0, 1, 0, {1.0f}, "Track 2 "},
+        {"Bank + Right: by 8", {kRight}, true, 0, 9, 0, 0, 9, 0, {9.0f}, "Track 10 "},
+        {"Bank + Right twice: clamped", {kRight, kRight}, true, 0, 19, 0, 0, 19, 0, {17.0f, 19.0f}, "Track 20 "},
+        {"Right at the last track stays on it", {kRight}, false, 0, 19, 0, 0, 19, 0, {19.0f}, "Track 20 "},
+        {"Bank + Left", {kLeft}, true, 0, 11, 0, 0, 11, 0, {11.0f}, "Track 12 "},
+        {"Output: buses", {kOutput}, false, 4, 11, 0, 1, 11, 0, {}, "Bus 1 "},
+        {"Right on buses", {kRight, kRight}, false, 4, 11, 2, 1, 11, 2, {}, "Bus 3 "},
+        {"Bank + Right on buses: the last bus", {kRight}, true, 4, 11, 3, 1, 11, 3, {}, "Bus 4 "},
+        {"Right at the last bus stays on it", {kRight}, false, 4, 11, 3, 1, 11, 3, {}, "Bus 4 "},
+        {"Output: tracks again", {kOutput}, false, 0, 11, 3, 0, 11, 3, {11.0f}, "Track 12 "},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
+        host.ClearCalls();
         if (step.bankHeld)
             Press(kBank);
         for (BYTE button : step.taps)
@@ -71,6 +77,8 @@ TEST_F(SurfaceSelectionTest, StepsMoveTheSelectionAndTheBank)
         EXPECT_EQ(step.container, StateValue(1));
         EXPECT_EQ(step.trackOffset, StateValue(2));
         EXPECT_EQ(step.busOffset, StateValue(4));
+        EXPECT_EQ(step.wai, WaiWrites());
+        EXPECT_EQ(step.status, StatusText(surface));
     }
 }
 

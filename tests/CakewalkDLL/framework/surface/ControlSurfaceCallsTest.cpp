@@ -30,6 +30,30 @@ TEST_F(SurfaceCallsTest, RefreshOnlyWhileConnectedAndAfterTheDeviceHook)
     EXPECT_TRUE(TestDeviceState().Calls().empty());
 }
 
+TEST_F(SurfaceCallsTest, EachSurfacesRefreshHooksReachItsOwnDevice)
+{
+    fakehost::FakeHost otherHost;
+    IControlSurface* other = nullptr;
+    ASSERT_EQ(S_OK, NewSurface(&other));
+    ASSERT_EQ(S_OK, ConnectToHost());
+    ASSERT_EQ(S_OK, other->Connect(&otherHost, reinterpret_cast<HWND>(0x4321)));
+    auto device = [](IControlSurface* s) {
+        return static_cast<TestDevice*>(static_cast<CControlSurface*>(s)->GetSurfaceImp());
+    };
+    otherHost.transportFlags[3] = TRUE;  // recording
+
+    EXPECT_EQ(S_OK, surface->RefreshSurface(3, 0));
+    EXPECT_EQ(S_OK, other->RefreshSurface(2, 0));
+    EXPECT_EQ(S_OK, surface->RefreshSurface(1, 0));
+    EXPECT_EQ((std::vector<std::string>{"OnRefreshSurface 3", "SetTransportLedState 1", "OnRefreshSurface 1"}),
+              device(surface)->HookCalls());
+    EXPECT_EQ((std::vector<std::string>{"OnRefreshSurface 2", "SetTransportLedState 3"}), device(other)->HookCalls());
+
+    other->Disconnect();
+    EXPECT_EQ(0u, other->Release());
+    EXPECT_EQ(0, otherHost.TotalOutstandingRefs());
+}
+
 TEST_F(SurfaceCallsTest, RefreshAppliesQueuedStateChanges)
 {
     ASSERT_EQ(S_OK, ConnectToHost());
