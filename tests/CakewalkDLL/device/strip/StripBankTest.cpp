@@ -303,3 +303,44 @@ TEST_F(StripBankTest, ReadingTheStatesAndMovingTheStripIsOneStep)
     std::lock_guard<std::mutex> lock(g_held.lock);
     EXPECT_EQ((std::pair<DWORD, DWORD>{kBuses, 3}), g_held.shown) << "where the states point, whichever came last";
 }
+
+TEST_F(DeviceBankTest, StripEndsWhereTheStatesPointAfterMovesOnTwoThreads)
+{
+    constexpr int kRounds = 400;
+    // One thread switches containers and encoder pages, the other moves the
+    // offsets and selects the parameter choice; each ends on known values.
+    CStateShifter* container = State(DeviceState::kContainer);
+    CStateShifter* busPage = State(DeviceState::kBusEncoderPage);
+    std::thread containers([container, busPage] {
+        for (int i = 0; i < kRounds; ++i) {
+            container->SetValue(i % 3);
+            busPage->SetValue(i % 4);
+        }
+        container->SetValue(kBusesContainer);
+        busPage->SetValue(2);
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        Set(DeviceState::kTrackBankOffset, i % static_cast<int>(kTrackCount));
+        Set(DeviceState::kBusBankOffset, i % static_cast<int>(kBusCount));
+        Set(DeviceState::kParamChoice, i % 2);
+    }
+    Set(DeviceState::kTrackBankOffset, 5);
+    Set(DeviceState::kBusBankOffset, 1);
+    Set(DeviceState::kParamChoice, 0);
+    containers.join();
+
+    // Bus 1, page 2 with choice 0: every parameter on bus 1, the encoder on
+    // the second page parameter.
+    EXPECT_EQ((std::pair<DWORD, DWORD>{kBuses, 1}), Shown());
+    for (CBaseMixParam* param :
+         {static_cast<CBaseMixParam*>(Strip().GetFader()), static_cast<CBaseMixParam*>(Strip().GetMute()),
+          static_cast<CBaseMixParam*>(Strip().GetSolo())}) {
+        EXPECT_EQ(kBuses, param->GetBinding().stripType);
+        EXPECT_EQ(1u, param->GetBinding().stripNumber);
+    }
+    const CMixBinding encoder = Strip().GetEncoder()->GetBinding();
+    EXPECT_EQ(kBuses, encoder.stripType);
+    EXPECT_EQ(1u, encoder.stripNumber);
+    EXPECT_EQ(kPageChoice0, encoder.paramId);
+    EXPECT_EQ(1u, encoder.paramNumber);
+}
