@@ -1,8 +1,10 @@
 // The encoder pages through the surface: controller 72 (B0 48 v) steps the
 // page of the current container by the low six bits, up when bit 6 is set;
 // in insert mode it moves the first insert parameter shown instead; a page
-// loaded from the saved states is taken as it is. The first detent after a
-// turn drives the new page.
+// loaded from the saved states is taken as it is, and is bounded wherever it
+// is used. The first detent after a turn drives the new page.
+#include <algorithm>
+#include <climits>
 #include <ostream>
 #include <vector>
 
@@ -197,5 +199,59 @@ TEST_F(EncoderPageBindingTest, TheFirstDetentAfterATurnDrivesTheNewPage)
         ShowContainer(step.container);
         Turn(step.turn);
         EXPECT_EQ(std::vector<DetentWrite>{step.write}, Detent());
+    }
+}
+
+TEST_F(EncoderPageBindingTest, LoadedPagesReachTheHostOnlyAsPagesOfTheRange)
+{
+    // The strip's zone switch drives the page's send switch (function 1).
+    State(14)->SetValue(1);
+    struct Case {
+        const char* name;
+        int loaded;
+        int page;    // what the loaded page is taken for
+        int turned;  // the page after one turn up
+    };
+    const Case cases[] = {
+        {"12", 12, 10, 10},           {"-1", -1, 0, 1}, {"1000000", 1000000, 10, 10}, {"INT_MIN", INT_MIN, 0, 1},
+        {"INT_MAX", INT_MAX, 10, 10},
+    };
+    auto detentWrite = [](int page) {
+        return page == 0 ? DetentWrite{0, kPan, 0} : DetentWrite{0, kPageParam, static_cast<DWORD>(page - 1)};
+    };
+    // The mode display: "PN" with its marker on page 0, else P and the page
+    // (pages 9 and 10 both show 9).
+    auto modeDisplay = [](int page) {
+        return page == 0 ? ModeDisplay(0x45, 0x00, 0x04, 0x0E)
+                         : ModeDisplay(0x05, 0x00, 0x03, static_cast<BYTE>(std::min(page, 9)));
+    };
+    // The number of the switch parameter a press of the zone switch writes.
+    auto zoneSwitchNumber = [this] {
+        host.ClearCalls();
+        Zone(0, 0x44);
+        const std::vector<fakehost::Call> writes = host.CallsNamed("SetParamValue");
+        EXPECT_EQ(1u, writes.size());
+        return writes.empty() ? ~0u : static_cast<DWORD>(writes[0].args[3]);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The buses shown, on a page the tracks' page never shows as.
+        ShowContainer(1);
+        State(kBusPage)->SetValue(1);
+        State(kTrackPage)->SetValue(0);
+        ASSERT_EQ(S_OK, LoadStates({{kTrackPage, c.loaded}}));
+        ASSERT_EQ(c.loaded, StateValue(kTrackPage)) << "stored as it was";
+        host.ClearCalls();
+        ShowContainer(0);  // the tracks: the strip rebinds
+        const std::vector<std::vector<BYTE>> displays = ModeDisplays();
+        ASSERT_FALSE(displays.empty());
+        EXPECT_EQ(modeDisplay(c.page), displays.back());
+        EXPECT_EQ(std::vector<DetentWrite>{detentWrite(c.page)}, Detent());
+        EXPECT_EQ(static_cast<DWORD>(std::max(c.page - 1, 0)), zoneSwitchNumber());
+
+        Turn(0x41);
+        EXPECT_EQ(c.turned, StateValue(kTrackPage));
+        EXPECT_EQ(std::vector<DetentWrite>{detentWrite(c.turned)}, Detent());
+        EXPECT_EQ(static_cast<DWORD>(c.turned - 1), zoneSwitchNumber());
     }
 }
