@@ -7,14 +7,19 @@
 // states it follows that ask first.
 //
 // A strip class T offers a constructor (index, surface), Build, SetStrip
-// (type, number) and IsTouched, as CMixStrip does; strip k has index k. No lock of its own: it
-// runs where state changes are applied.
+// (type, number) and IsTouched, as CMixStrip does; strip k has index k.
+//
+// It runs where state changes are applied, which may be two threads at once
+// (the flush after MIDI input and the one after a refresh): its lock makes
+// reading the states and moving the strips one step, so the strips end where
+// the states say whichever change came last. Lock order: docs/architecture.md.
 #include <windows.h>
 
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "common/CritSec.h"
 #include "state/ContainerStates.h"
 #include "state/MultiStateListener.h"
 
@@ -79,6 +84,7 @@ public:
     // refused (the strips after it keep their host strip).
     HRESULT OnStateChange(DWORD, int) override
     {
+        CCritSecLock lock(m_repointLock);
         const int container = GetStateValue(GroupState(kContainerState));
         if (!IsContainer(container))
             return S_FALSE;
@@ -112,4 +118,6 @@ private:
     std::vector<std::unique_ptr<T>> m_strips;
     const int m_stripCount;
     const WORD m_group;
+    // Held from reading the container and offset to the last strip moved.
+    CCritSec m_repointLock;
 };

@@ -120,7 +120,8 @@ void CGDChoiceLedUpdater::UpdateModeDisplay()
     if (!surface)
         return;
     const DWORD stripType = surface->GetHostStripType(kStateGroup);
-    const int page = GetStateValue(stripType == kHostStripTracks ? kTrackEncoderPage : kBusEncoderPage);
+    const int page =
+        BoundedEncoderPage(GetStateValue(stripType == kHostStripTracks ? kTrackEncoderPage : kBusEncoderPage));
     // Room for a letter and any int.
     char text[16] = "PN";
     if (GetStateValue(kEncoderMode) != kEncoderMixerParams)

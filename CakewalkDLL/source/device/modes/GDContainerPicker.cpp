@@ -38,12 +38,13 @@ constexpr DWORD kFollowedStates[] = {kContainer,   kZoneShift,     kTrackBankOff
 
 }  // namespace
 
-CGDContainerPicker::CGDContainerPicker(CControlSurface* surface)
+CGDContainerPicker::CGDContainerPicker(CControlSurface* surface, CCritSec& drawLock)
     : CMidiMsgListener(kAbsolute),
       CMultiStateListener(surface),
       m_positionInput(surface),
       m_positionLeds(surface),
-      m_lastShown(kNotShown)
+      m_lastShown(kNotShown),
+      m_drawLock(drawLock)
 {
     ConfigurePositionSwitches(m_positionInput);
     ConfigurePositionIndicators(m_positionLeds);
@@ -92,6 +93,7 @@ HRESULT CGDContainerPicker::OnMsgValue(CMidiMsg* msg, int value)
 
 HRESULT CGDContainerPicker::OnStateChange(DWORD stateId, int)
 {
+    CCritSecLock draw(m_drawLock);
     if (stateId == kZoneShift || stateId == kActiveQuery)
         m_lastShown = kNotShown;
     return RefreshSelectLeds();
@@ -99,6 +101,9 @@ HRESULT CGDContainerPicker::OnStateChange(DWORD stateId, int)
 
 HRESULT CGDContainerPicker::RefreshSelectLeds()
 {
+    // The query state is read under the lock: a query opened on another
+    // thread either draws after these eight or is seen here.
+    CCritSecLock draw(m_drawLock);
     if (GetStateValue(kActiveQuery) != kNoQuery)
         return S_FALSE;
     const int position = SelectedPosition();

@@ -8,10 +8,15 @@
 // Each press selects through the state manager, so the selection changes in
 // the flush after the press; the picker follows the selected strips too, and
 // so lights the new position once it is applied.
+//
+// The eight indicators are the queries' position LEDs too: the picker draws
+// them under the queries' draw lock, so a draw of its own and a query's never
+// mix on the surface.
 #include <windows.h>
 
 #include <atomic>
 
+#include "common/CritSec.h"
 #include "midi/MidiMsg.h"
 #include "midi/MidiMsgListener.h"
 #include "state/MultiStateListener.h"
@@ -20,7 +25,8 @@ class CControlSurface;
 
 class CGDContainerPicker : public CMidiMsgListener, public CMultiStateListener {
 public:
-    explicit CGDContainerPicker(CControlSurface* surface);
+    // The draw lock is the queries' (CGDQuery) and must outlive the picker.
+    CGDContainerPicker(CControlSurface* surface, CCritSec& drawLock);
     ~CGDContainerPicker() override;
 
     // A press at a position selects the strip there. S_FALSE for a position
@@ -33,7 +39,7 @@ public:
 
     // Sends all eight indicators when the position to light differs from the
     // one lit last: S_OK when sent, S_FALSE when not (also while a query is
-    // shown).
+    // shown). Under the draw lock.
     HRESULT RefreshSelectLeds();
 
 private:
@@ -45,4 +51,5 @@ private:
     CMidiMsg m_positionLeds;
     // The position lit last; kNotShown forces the next refresh to send.
     std::atomic<int> m_lastShown;
+    CCritSec& m_drawLock;
 };

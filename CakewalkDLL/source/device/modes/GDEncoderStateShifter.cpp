@@ -48,7 +48,9 @@ HRESULT CGDEncoderStateShifter::OnMsgValue(CMidiMsg* msg, int value)
         RequestState(DeviceState::kFirstInsertParam, GetStateValue(DeviceState::kFirstInsertParam) + step);
         return S_OK;
     }
-    return SetValue(GetValue() + step);
+    // From the page in use: a loaded page may lie anywhere, and the step is
+    // at most 63, so the sum stays far from the ends of an int.
+    return SetValue(BoundedEncoderPage(GetValue()) + step);
 }
 
 HRESULT CGDEncoderStateShifter::SetValue(int value)
@@ -63,8 +65,7 @@ HRESULT CGDEncoderStateShifter::SetValue(int value)
 int CGDEncoderStateShifter::GetMax()
 {
     const DWORD id = GetId();
-    return id == DeviceState::kTrackEncoderPage || id == DeviceState::kBusEncoderPage ? DeviceState::kEncoderPageMax
-                                                                                      : 0;
+    return id == DeviceState::kTrackEncoderPage || id == DeviceState::kBusEncoderPage ? kLastEncoderPage : 0;
 }
 
 bool CGDEncoderStateShifter::IsOwnContainerCurrent()

@@ -5,7 +5,8 @@
 // the same turns move the first insert parameter shown instead.
 //
 // A value loaded from the saved states is kept as it is, unchecked and
-// untold, until the next turn brings it back into its range.
+// untold, until the next turn brings it back into its range; the turn steps
+// from the page the value is taken for (BoundedEncoderPage).
 #include <windows.h>
 
 #include "state/StateShifter.h"

@@ -28,7 +28,8 @@ SelectedStrip SelectedStripOf(CControlSurface* surface)
 
 }  // namespace
 
-CGDChooseInsert::CGDChooseInsert(CControlSurface* surface) : CGDQuery(Query::kChooseInsert, surface)
+CGDChooseInsert::CGDChooseInsert(CControlSurface* surface, CCritSec& drawLock)
+    : CGDQuery(Query::kChooseInsert, surface, drawLock)
 {
     Subscribe(DeviceState::kContainer);
     Subscribe(DeviceState::kSelectedTrack);

@@ -12,7 +12,7 @@
 class CGDChooseInsert : public CGDQuery {
 public:
     // Also follows the container and the selected tracks, mains and buses.
-    explicit CGDChooseInsert(CControlSurface* surface);
+    CGDChooseInsert(CControlSurface* surface, CCritSec& drawLock);
 
     void GetChoiceLabel(int item, char* label) override;
     int GetChoiceState(int item) override;

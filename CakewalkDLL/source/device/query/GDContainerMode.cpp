@@ -15,7 +15,8 @@ constexpr char kCurrentMark = '*';
 
 }  // namespace
 
-CGDContainerMode::CGDContainerMode(CControlSurface* surface) : CGDQuery(Query::kContainer, surface)
+CGDContainerMode::CGDContainerMode(CControlSurface* surface, CCritSec& drawLock)
+    : CGDQuery(Query::kContainer, surface, drawLock)
 {
     Subscribe(DeviceState::kContainer);
 }

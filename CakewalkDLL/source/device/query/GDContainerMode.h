@@ -10,7 +10,7 @@
 class CGDContainerMode : public CGDQuery {
 public:
     // Also follows the container state.
-    explicit CGDContainerMode(CControlSurface* surface);
+    CGDContainerMode(CControlSurface* surface, CCritSec& drawLock);
 
     void GetChoiceLabel(int item, char* label) override;
     int GetChoiceState(int item) override;

@@ -23,7 +23,7 @@ bool IsRecallItem(int item) { return item >= kFirstRecall && item < kItemCount; 
 
 }  // namespace
 
-CGDLocator::CGDLocator(CControlSurface* surface) : CGDQuery(Query::kLocator, surface) {}
+CGDLocator::CGDLocator(CControlSurface* surface, CCritSec& drawLock) : CGDQuery(Query::kLocator, surface, drawLock) {}
 
 int CGDLocator::GetChoiceCount() { return kItemCount; }
 

@@ -15,7 +15,7 @@ class CGDLocator : public CGDQuery {
 public:
     static constexpr int kLocatorCount = 4;
 
-    explicit CGDLocator(CControlSurface* surface);
+    CGDLocator(CControlSurface* surface, CCritSec& drawLock);
 
     void GetChoiceLabel(int item, char* label) override;
     int GetChoiceState(int item) override;

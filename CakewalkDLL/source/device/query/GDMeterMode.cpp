@@ -18,7 +18,7 @@ int MeterModeOf(int item) { return item == kMeter ? kMeterShown : kParameterShow
 
 }  // namespace
 
-CGDMeterMode::CGDMeterMode(CControlSurface* surface) : CGDQuery(Query::kMeter, surface) {}
+CGDMeterMode::CGDMeterMode(CControlSurface* surface, CCritSec& drawLock) : CGDQuery(Query::kMeter, surface, drawLock) {}
 
 int CGDMeterMode::GetChoiceCount() { return kItemCount; }
 

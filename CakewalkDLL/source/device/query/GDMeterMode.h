@@ -8,7 +8,7 @@
 
 class CGDMeterMode : public CGDQuery {
 public:
-    explicit CGDMeterMode(CControlSurface* surface);
+    CGDMeterMode(CControlSurface* surface, CCritSec& drawLock);
 
     void GetChoiceLabel(int item, char* label) override;
     int GetChoiceState(int item) override;

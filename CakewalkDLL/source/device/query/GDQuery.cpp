@@ -34,7 +34,7 @@ bool HoldsTransport(int activeQuery)
 
 }  // namespace
 
-CGDQuery::CGDQuery(DWORD queryId, CControlSurface* surface)
+CGDQuery::CGDQuery(DWORD queryId, CControlSurface* surface, CCritSec& drawLock)
     : CMultiStateListener(surface),
       CMidiMsgListener(kAbsolute),
       m_positionInputMsg(surface),
@@ -43,7 +43,8 @@ CGDQuery::CGDQuery(DWORD queryId, CControlSurface* surface)
       m_shiftZoneIndicatorMsg(surface),
       m_exitMsg(surface),
       m_textMsg(surface),
-      m_queryId(queryId)
+      m_queryId(queryId),
+      m_drawLock(drawLock)
 {
     ConfigurePositionSwitches(m_positionInputMsg);
     ConfigurePositionIndicators(m_positionLedMsg);
@@ -73,6 +74,8 @@ int CGDQuery::GetQueryAfterChoice(int) { return DeviceState::kNoQuery; }
 
 HRESULT CGDQuery::OnStateChange(DWORD, int)
 {
+    // Read under the lock: the last of two draws shows the state as it is.
+    CCritSecLock draw(m_drawLock);
     const int activeQuery = GetStateValue(DeviceState::kActiveQuery);
     const bool active = activeQuery == static_cast<int>(m_queryId);
     // While the base is built, the query's own answers are not there yet.
@@ -110,6 +113,10 @@ HRESULT CGDQuery::OnPositionPress(DWORD value)
         return S_OK;
     {
         CCritSecLock draw(m_drawLock);
+        // Closed meanwhile on another thread: the positions are no longer
+        // this query's to draw.
+        if (GetStateValue(DeviceState::kActiveQuery) != static_cast<int>(m_queryId))
+            return S_OK;
         if (position == 0 && HasPreviousPage()) {
             PageBack();
             DrawChoices();

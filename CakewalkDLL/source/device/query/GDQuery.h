@@ -11,9 +11,12 @@
 // what to do when it is shown or hidden.
 //
 // Presses arrive on the host's MIDI input thread; state changes wherever the
-// states they follow are applied. One draw of the line and its LEDs is made
-// whole under the query's draw lock, so that two threads never leave the
-// surface with the labels of one page and the LEDs of another.
+// states they follow are applied. One draw of the line and its LEDs, and the
+// indicators a query sends when it is shown or hidden, are made whole under
+// the draw lock, which the device surface's queries share with its container
+// picker (they draw on the same position LEDs): two threads never leave the
+// surface with the labels of one page and the LEDs of another, nor with the
+// LEDs of two draws mixed.
 #include <windows.h>
 
 #include <atomic>
@@ -37,8 +40,9 @@ public:
 
     // Configures the messages, listens to the position buttons and the exit
     // key, and follows the active-query state, whose current value is told at
-    // once (with no query shown: the zone 9 indicator goes dark).
-    CGDQuery(DWORD queryId, CControlSurface* surface);
+    // once (with no query shown: the zone 9 indicator goes dark). The draw
+    // lock is the position LEDs' (see above) and must outlive the query.
+    CGDQuery(DWORD queryId, CControlSurface* surface, CCritSec& drawLock);
     ~CGDQuery() override;
 
     // ---- Following the active-query state (and whatever a query adds) ----------
@@ -108,5 +112,5 @@ private:
     // Set while the base is under construction: its subscription tells the
     // state's value before the query can answer for its choices.
     std::atomic<bool> m_constructing{true};
-    CCritSec m_drawLock;
+    CCritSec& m_drawLock;
 };

@@ -29,7 +29,10 @@ DWORD TimeMarkOf(int item)
 
 }  // namespace
 
-CGDTransport::CGDTransport(CControlSurface* surface) : CGDQuery(Query::kTransport, surface) {}
+CGDTransport::CGDTransport(CControlSurface* surface, CCritSec& drawLock)
+    : CGDQuery(Query::kTransport, surface, drawLock)
+{
+}
 
 int CGDTransport::GetChoiceCount() { return kItemCount; }
 

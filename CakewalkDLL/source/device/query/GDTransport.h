@@ -8,7 +8,7 @@
 
 class CGDTransport : public CGDQuery {
 public:
-    explicit CGDTransport(CControlSurface* surface);
+    CGDTransport(CControlSurface* surface, CCritSec& drawLock);
 
     void GetChoiceLabel(int item, char* label) override;
     int GetChoiceState(int item) override;

@@ -4,6 +4,8 @@
 // read them, and the values that carry a meaning of their own.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "state/ContainerStates.h"
 
 namespace DeviceState {
@@ -52,6 +54,12 @@ constexpr DWORD kShiftTrnsCommand = 1005;
 constexpr DWORD kWaiLink = 1006;
 
 }  // namespace DeviceState
+
+// The encoder pages of tracks and buses run from 0 (pan) to 10. A page
+// loaded from the saved states is stored as it was, so that saving again
+// keeps it; whoever uses a page takes it through BoundedEncoderPage.
+constexpr int kLastEncoderPage = 10;
+constexpr int BoundedEncoderPage(int stored) { return std::clamp(stored, 0, kLastEncoderPage); }
 
 // Values of the encoder mode state.
 enum EncoderMode : int { kEncoderMixerParams = 0, kEncoderInsertParams = 1 };

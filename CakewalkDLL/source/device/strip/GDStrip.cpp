@@ -41,6 +41,40 @@ void ConfigureNote(CMidiMsg& msg, BYTE note)
     msg.SetNote(note);
 }
 
+// The parameters whose binding a state decides, besides the container, the
+// encoder mode and the fine-tweak display, which decide them all.
+enum StripPart : unsigned {
+    kArmPart = 1u << 0,
+    kZoneSwitchPart = 1u << 1,
+    kEncoderPart = 1u << 2,
+};
+struct BindingState {
+    DWORD id;
+    unsigned parts;
+};
+constexpr BindingState kBindingStates[] = {
+    {DeviceState::kRecReadyFunction, kArmPart},
+    {DeviceState::kZoneSwitchFunction, kZoneSwitchPart},
+    {DeviceState::kTrackEncoderPage, kZoneSwitchPart | kEncoderPart},
+    {DeviceState::kBusEncoderPage, kZoneSwitchPart | kEncoderPart},
+    {DeviceState::kParamChoice, kEncoderPart},
+    {DeviceState::kMeterMode, kEncoderPart},
+    // In insert mode the encoder drives the selected strip's insert.
+    {DeviceState::kSelectedTrack, kEncoderPart},
+    {DeviceState::kSelectedBus, kEncoderPart},
+    {DeviceState::kSelectedMains, kEncoderPart},
+    {DeviceState::kSelectedInsert, kEncoderPart},
+    {DeviceState::kFirstInsertParam, kEncoderPart},
+};
+
+unsigned PartsDecidedBy(DWORD stateId)
+{
+    for (const BindingState& state : kBindingStates)
+        if (state.id == stateId)
+            return state.parts;
+    return 0;
+}
+
 // Copies a text and its terminating zero into a caller's buffer of *length
 // bytes, cut to fit.
 void CopyName(const char* name, char* buffer, DWORD* length)
@@ -95,6 +129,9 @@ HRESULT CGDStrip::Build()
     Subscribe(DeviceState::kActiveQuery);
     Subscribe(DeviceState::kFineTweakDisplay);
     Subscribe(DeviceState::kEncoderMode);
+    for (const BindingState& state : kBindingStates)
+        Subscribe(state.id);
+    m_followsBindingStates = true;
     return S_OK;
 }
 
@@ -174,9 +211,25 @@ HRESULT CGDStrip::OnStateChange(DWORD stateId, int)
         RebindParams();
         break;
     case DeviceState::kActiveQuery: ShowName(); break;
-    default: break;
+    default:
+        if (m_followsBindingStates)
+            RebindParts(PartsDecidedBy(stateId));
+        break;
     }
     return S_OK;
+}
+
+void CGDStrip::RebindParts(unsigned parts)
+{
+    if (parts == 0)
+        return;
+    CCritSecLock lock(BindLock());
+    if (parts & kArmPart)
+        RebindArm();
+    if (parts & kZoneSwitchPart)
+        RebindZoneSwitch();
+    if (parts & kEncoderPart)
+        RebindEncoder();
 }
 
 void CGDStrip::ShowName()

@@ -5,14 +5,17 @@
 // bank points it at. Which host parameter each control drives follows the
 // device's states: every re-pointing and every change of the container, the
 // encoder mode or the fine-tweak display rebinds all six parameters from the
-// states as they are then (container, encoder page, parameter choice, insert
-// selection, RecReady and zone switch functions, meter mode). Changes of the
-// other states reach the parameters at the next rebinding.
+// states as they are then; a change of any other state a parameter's binding
+// reads (encoder page, parameter choice, selected strip, insert selection,
+// RecReady and zone switch functions, meter mode) rebinds the parameters that
+// read it at once.
 //
-// No lock of its own: it runs where state changes are applied and where the
-// host refreshes, and each parameter locks itself.
+// It runs where state changes are applied and where the host refreshes; its
+// moves and rebindings hold the strip's bind lock (CMixStrip), and each
+// parameter locks itself.
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
 #include "midi/MidiMsg.h"
@@ -71,6 +74,9 @@ private:
     void ConfigureNameMsg();
     // The name again, even when unchanged.
     void ShowName();
+    // Rebinds the parameters whose binding a state decides (a set of
+    // StripParts), under the bind lock.
+    void RebindParts(unsigned parts);
 
     void RebindFader();
     void RebindMute();
@@ -123,4 +129,7 @@ private:
 
     // Written by the encoder's rebinding only, which runs under its lock.
     MeterStrip m_meterStrip = {kNoMeterStripType, kNoMeterStrip};
+    // Set once Build has bound every parameter: the first reports of the
+    // states followed for their bindings find nothing to do.
+    std::atomic<bool> m_followsBindingStates{false};
 };

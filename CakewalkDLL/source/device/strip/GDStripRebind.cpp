@@ -145,7 +145,7 @@ void CGDStrip::RebindZoneSwitch()
         return;
     }
     const bool tracks = container == kTracksContainer;
-    const int page = State(tracks ? DeviceState::kTrackEncoderPage : DeviceState::kBusEncoderPage);
+    const int page = BoundedEncoderPage(State(tracks ? DeviceState::kTrackEncoderPage : DeviceState::kBusEncoderPage));
     const int firstPage = tracks ? kFirstTrackSwitchPage : kFirstBusSwitchPage;
     const DWORD pageNumber = page >= firstPage ? static_cast<DWORD>(page - firstPage) : 0;
     SetDividerByParity(m_zoneSwitch.get());
@@ -216,8 +216,8 @@ void CGDStrip::RebindEncoderToMixer()
     }
     const DWORD stripType = GetStripType();
     const DWORD stripNumber = GetStripNumber();
-    const int page =
-        State(container == kTracksContainer ? DeviceState::kTrackEncoderPage : DeviceState::kBusEncoderPage);
+    const int page = BoundedEncoderPage(
+        State(container == kTracksContainer ? DeviceState::kTrackEncoderPage : DeviceState::kBusEncoderPage));
     if (page == kPanPage) {
         m_encoder->SetRingMode(kRingModePan);
         m_encoder->BindParam(stripType, stripNumber, kParamPan, 0);

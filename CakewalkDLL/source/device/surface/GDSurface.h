@@ -18,6 +18,7 @@
 
 #include "HostInterfaces.h"
 #include "bank/MixStripBank.h"
+#include "common/CritSec.h"
 #include "midi/MidiMsg.h"
 #include "strip/GDStrip.h"
 #include "surface/SurfaceImp.h"
@@ -169,6 +170,9 @@ private:
     std::unique_ptr<CStateShifter> m_zoneSwitchFunction;              // 14
     std::array<std::unique_ptr<CStateShifter>, 7> m_settings;         // 1000 to 1006
     std::unique_ptr<CMixStripBank<CGDStrip>> m_stripBank;
+    // One draw on the eight position LEDs at a time: a query's or the
+    // container picker's. Declared before them, so it outlives them.
+    CCritSec m_positionDrawLock;
     // The queries the active-query state shows (query/).
     std::unique_ptr<CGDTransport> m_transportQuery;
     std::unique_ptr<CGDMeterMode> m_meterQuery;  // with the host's meter capability

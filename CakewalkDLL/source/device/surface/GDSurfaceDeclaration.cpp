@@ -207,11 +207,12 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     AddTransition(*m_activeQuery, m_zone8Msg, Shift::kContainerQuery, Query::kContainer, true, zoneShiftHeld);
     AddTransition(*m_activeQuery, m_zone8Msg, Shift::kEncoderMode, Query::kChooseInsert, true, zoneShiftHeld);
 
-    if (FAILED(Create(m_transportQuery, m_pSurface)))
+    if (FAILED(Create(m_transportQuery, m_pSurface, m_positionDrawLock)))
         return E_OUTOFMEMORY;
-    if (meterCapability && FAILED(Create(m_meterQuery, m_pSurface)))
+    if (meterCapability && FAILED(Create(m_meterQuery, m_pSurface, m_positionDrawLock)))
         return E_OUTOFMEMORY;
-    if (FAILED(Create(m_locatorQuery, m_pSurface)) || FAILED(Create(m_containerQuery, m_pSurface)))
+    if (FAILED(Create(m_locatorQuery, m_pSurface, m_positionDrawLock))
+        || FAILED(Create(m_containerQuery, m_pSurface, m_positionDrawLock)))
         return E_OUTOFMEMORY;
 
     if (FAILED(Create(m_encoderMode, m_pSurface, kEncoderMode, 0)))
@@ -240,9 +241,9 @@ HRESULT CGDSurface::DeclareStates(bool meterCapability)
     HRESULT hr = DeclareBankShifters();
     if (FAILED(hr))
         return hr;
-    if (FAILED(Create(m_chooseInsertQuery, m_pSurface)))
+    if (FAILED(Create(m_chooseInsertQuery, m_pSurface, m_positionDrawLock)))
         return E_OUTOFMEMORY;
-    if (FAILED(Create(m_containerPicker, m_pSurface)))
+    if (FAILED(Create(m_containerPicker, m_pSurface, m_positionDrawLock)))
         return E_OUTOFMEMORY;
 
     if (FAILED(Create(m_fineTweak, m_pSurface, kFineTweakDisplay, 0)))

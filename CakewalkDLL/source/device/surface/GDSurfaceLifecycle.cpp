@@ -1,5 +1,7 @@
 // The device surface around its declaration: the connect and disconnect
 // sequences, the status text the host shows and the transport LEDs.
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -86,7 +88,10 @@ void CGDSurface::GetStatusText(char* text)
     case kHostStripMains: word = "Mains "; break;
     default: word = ""; break;
     }
-    std::snprintf(text, kStatusTextSize, "%s%d ", word, m_pSurface->GetBankOffset(kMappedGroup) + 1);
+    // In 64 bits: a loaded offset is stored as it came until the next flush
+    // brings it into its range, and may be the largest int.
+    const std::int64_t first = std::int64_t{m_pSurface->GetBankOffset(kMappedGroup)} + 1;
+    std::snprintf(text, kStatusTextSize, "%s%" PRId64 " ", word, first);
 }
 
 HRESULT CGDSurface::SetTransportLedState(DWORD status)

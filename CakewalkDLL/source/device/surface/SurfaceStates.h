@@ -10,7 +10,6 @@ constexpr DWORD kLastSetting = kWaiLink;
 constexpr int kSettingMax = 25000;  // only bounds what is stored
 constexpr int kZoneShiftOff = 1;
 constexpr int kNoQuery = 0;
-constexpr int kEncoderPageMax = 10;
 constexpr int kFineTweakShown = 2;
 }  // namespace DeviceState
 

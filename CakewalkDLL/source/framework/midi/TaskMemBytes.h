@@ -14,9 +14,17 @@ public:
     TaskMemBytes(const TaskMemBytes&) = delete;
     TaskMemBytes& operator=(const TaskMemBytes&) = delete;
 
-    // Holds a copy of the bytes; false (and nothing held) when allocation fails.
+    // Holds a copy of the bytes; false (and nothing held) when allocation
+    // fails. Bytes of the length already held are copied over the string
+    // held, without an allocation: a message whose framing changes but keeps
+    // its size (a ring's mode) is reconfigured on the MIDI input thread.
     bool Assign(const BYTE* bytes, DWORD length)
     {
+        if (m_held && m_size == length) {
+            if (length > 0)
+                std::memmove(m_data, bytes, length);
+            return true;
+        }
         BYTE* copy = nullptr;
         if (length > 0) {
             copy = static_cast<BYTE*>(CoTaskMemAlloc(length));

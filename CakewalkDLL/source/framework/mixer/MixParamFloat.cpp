@@ -48,7 +48,10 @@ HRESULT CMixParamFloat::OnMsgValue(CMidiMsg* msg, int value)
     }
     if (msg == m_releaseMsg && Matches(m_releaseValue, value) && m_touchAccepted) {
         m_touched = FALSE;
-        return SetTouch(FALSE);
+        // The host is told of the release on the binding it was touched on.
+        const HRESULT hr = SetTouch(FALSE);
+        TakeRefusedBinding();
+        return hr;
     }
     return S_FALSE;
 }
@@ -56,11 +59,26 @@ HRESULT CMixParamFloat::OnMsgValue(CMidiMsg* msg, int value)
 HRESULT CMixParamFloat::BindParam(DWORD stripType, DWORD stripNumber, DWORD paramId, DWORD paramNumber)
 {
     CCritSecLock lock(Lock());
-    if (GetBinding() == CMixBinding{stripType, stripNumber, paramId, paramNumber})
+    const CMixBinding requested{stripType, stripNumber, paramId, paramNumber};
+    if (GetBinding() == requested) {
+        m_refusedBinding.reset();
         return S_FALSE;
-    if (m_touched)
+    }
+    if (m_touched) {
+        m_refusedBinding = requested;
         return E_FAIL;
+    }
+    m_refusedBinding.reset();
     return CBaseMixParam::BindParam(stripType, stripNumber, paramId, paramNumber);
+}
+
+void CMixParamFloat::TakeRefusedBinding()
+{
+    if (!m_refusedBinding)
+        return;
+    const CMixBinding binding = *m_refusedBinding;
+    m_refusedBinding.reset();
+    CBaseMixParam::BindParam(binding.stripType, binding.stripNumber, binding.paramId, binding.paramNumber);
 }
 
 HRESULT CMixParamFloat::ShowUnavailable()

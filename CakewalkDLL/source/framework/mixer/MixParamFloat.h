@@ -4,10 +4,12 @@
 // back on a feedback message. With touch and release messages the host is
 // told when the control is held, and values sent while the host accepted the
 // touch carry trigger 0; otherwise they carry trigger 2. A held parameter
-// refuses to be bound elsewhere.
+// refuses to be bound elsewhere, and takes the last binding it refused when
+// the touch ends, so that it follows whatever moved meanwhile.
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 
 #include "mixer/BaseMixParam.h"
 
@@ -28,7 +30,8 @@ public:
     // The control's position, tapered, to the host.
     HRESULT SetFloat(CMidiMsg* msg, float position) override;
     int GetValueType() override { return kFloatValue; }
-    // S_FALSE for the binding already held; E_FAIL while the control is held.
+    // S_FALSE for the binding already held; E_FAIL while the control is held
+    // (the binding is then taken on release).
     HRESULT BindParam(DWORD stripType, DWORD stripNumber, DWORD paramId, DWORD paramNumber) override;
     HRESULT ShowUnavailable() override;
     HRESULT ResetFeedback() override;
@@ -48,6 +51,8 @@ public:
 
 private:
     static bool Matches(DWORD expected, int value) { return expected == kAnyValue || expected == DWORD(value); }
+    // Binds what was refused while held, if anything; under the lock.
+    void TakeRefusedBinding();
 
     CMidiMsg* const m_inputMsg;
     CMidiMsg* const m_feedbackMsg;
@@ -57,4 +62,6 @@ private:
     const DWORD m_releaseValue;
     std::atomic<BOOL> m_touchAccepted{FALSE};
     std::atomic<BOOL> m_touched{FALSE};
+    // The last binding refused while held; under the lock.
+    std::optional<CMixBinding> m_refusedBinding;
 };

@@ -26,6 +26,7 @@ HRESULT CMixStrip::Build() { return S_OK; }
 
 HRESULT CMixStrip::SetStrip(DWORD stripType, DWORD stripNumber)
 {
+    CCritSecLock lock(m_bindLock);
     m_stripType = stripType;
     m_stripNumber = stripNumber;
     UpdateNameDisplay();
@@ -54,6 +55,7 @@ void CMixStrip::UpdateNameDisplay()
 
 HRESULT CMixStrip::RebindParams()
 {
+    CCritSecLock lock(m_bindLock);
     for (CBaseMixParam* param : m_params)
         if (RebindParam(param) != 0)
             param->SetStrip(m_stripType, m_stripNumber);

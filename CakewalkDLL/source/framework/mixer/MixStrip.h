@@ -6,13 +6,16 @@
 // device derives its strip from this class, builds its controls in Build and
 // decides in RebindParam how each parameter follows the strip.
 //
-// No lock of its own: each parameter serialises its own host calls, and the
-// strip is moved where state changes are applied.
+// Moving the strip and rebinding its parameters are serialised by the
+// strip's bind lock, so that a rebinding reads the strip and the states and
+// binds in one step, whatever thread moves the strip or changes a state; each
+// parameter serialises its own host calls. Lock order: docs/architecture.md.
 #include <windows.h>
 
 #include <atomic>
 #include <set>
 
+#include "common/CritSec.h"
 #include "host/HostNotifyListener.h"
 #include "state/MultiStateListener.h"
 
@@ -31,13 +34,15 @@ public:
     HRESULT RefreshFromHost(DWORD flags, DWORD cookie) override;
     // Creates the subclass's messages and parameters; S_OK here.
     virtual HRESULT Build();
-    // Shows the host strip: the name, then every parameter rebound.
+    // Shows the host strip: the name, then every parameter rebound; under
+    // the bind lock.
     virtual HRESULT SetStrip(DWORD stripType, DWORD stripNumber);
     // 1 as soon as one parameter is touched.
     virtual BOOL IsTouched();
     // The host's name of the strip on the name message; an empty text when
     // the host gives none.
     virtual void UpdateNameDisplay();
+    // Every parameter, under the bind lock.
     virtual HRESULT RebindParams();
     // 1: let RebindParams move the parameter with the strip (SetStrip); a
     // subclass that binds the parameter itself does so and answers 0.
@@ -56,6 +61,10 @@ public:
     CMidiMsg* GetNameMsg() const { return m_nameMsg; }
     using CHostNotifyListener::GetSurface;
 
+protected:
+    // Held by a subclass that rebinds some of its parameters itself.
+    CCritSec& BindLock() const { return m_bindLock; }
+
 private:
     std::atomic<DWORD> m_stripType{0};
     std::atomic<DWORD> m_stripNumber;
@@ -65,4 +74,6 @@ private:
     // Filled while the subclass builds; ordered by address, which is the
     // order of rebinding and of the touch test.
     std::set<CBaseMixParam*> m_params;
+    // Re-entrant: a move rebinds under it.
+    mutable CCritSec m_bindLock;
 };

@@ -86,7 +86,7 @@ void CSonarContainerBankShifter::AnnounceBankChange(int value, bool forced)
 void CSonarContainerBankShifter::RecordReapplication()
 {
     if (CStateMgr* states = GetSurface() ? GetSurface()->GetStateMgr() : nullptr)
-        states->SetState(GetId(), GetValue());
+        states->ReapplyState(GetId());
 }
 
 HRESULT CSonarContainerBankShifter::OnStateChange(DWORD stateId, int value)

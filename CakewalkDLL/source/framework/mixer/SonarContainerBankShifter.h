@@ -7,7 +7,8 @@
 // announced to the host. It follows the container state of its group: a
 // container change re-applies its value, clamping it to the new container's
 // range, and on every second ordinary host refresh the bank offset of the
-// current container re-checks its range.
+// current container re-checks its range. A re-application never replaces or
+// undoes a change of the state made before the flush that applies it.
 #include <windows.h>
 
 #include "host/HostNotifyListener.h"
@@ -64,7 +65,9 @@ private:
     // Tells the host's refresh interface that the bank moved, unless value is
     // the current one and the announcement is not forced.
     void AnnounceBankChange(int value, bool forced);
-    // Records a change of this state to its own value, for the next flush.
+    // Records that the next flush re-applies this state's value, the one it
+    // holds then; a change of it recorded already is kept instead, and is
+    // clamped by the same flush.
     void RecordReapplication();
     bool IsLoading() const;
     // The number of strips, inserts or parameters this state ranges over.

@@ -105,6 +105,13 @@ void CStateMgr::SetState(DWORD id, int value)
     m_hasPending = true;
 }
 
+void CStateMgr::ReapplyState(DWORD id)
+{
+    CCritSecLock lock(m_lock);
+    m_pending.try_emplace(id, std::nullopt);
+    m_hasPending = true;
+}
+
 void CStateMgr::FlushStates()
 {
     // Runs after every pass of every MIDI input: with nothing recorded, it
@@ -116,7 +123,7 @@ void CStateMgr::FlushStates()
     DWORD lastId = 0;
     for (;;) {
         DWORD id;
-        int value;
+        std::optional<int> value;
         {
             CCritSecLock lock(m_lock);
             auto next = first ? m_pending.begin() : m_pending.upper_bound(lastId);
@@ -131,8 +138,12 @@ void CStateMgr::FlushStates()
         lastId = id;
         // Not under the lock: SetValue takes the state's lock and calls
         // listeners that record further changes.
-        if (CStateShifter* state = FindState(id))
-            state->SetValue(value);
+        if (CStateShifter* state = FindState(id)) {
+            if (value)
+                state->SetValue(*value);
+            else
+                state->ReapplyValue();
+        }
     }
 }
 
@@ -258,13 +269,13 @@ size_t CStateMgr::ApplyPairs(const std::vector<std::pair<DWORD, int>>& pairs,
             }
         }
     }
-    // Applying the container tells its bank shifters, which record a
-    // re-application of the value they held then; their own pairs come after
-    // it. Left as recorded, the next flush would put the old values back.
+    // A change asked for before the load would put the old value back at the
+    // next flush. (A recorded re-application, as a bank shifter records when
+    // the loaded container tells it, re-applies the loaded value anyway.)
     CCritSecLock lock(m_lock);
     for (CStateShifter* state : loaded) {
         auto recorded = m_pending.find(state->GetId());
-        if (recorded != m_pending.end())
+        if (recorded != m_pending.end() && recorded->second)
             recorded->second = state->GetValue();
     }
     return loaded.size();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     // Records a change; a second request for the id before the next flush
     // replaces the value.
     void SetState(DWORD id, int value);
+    // Records that the state re-applies its own value at the next flush: the
+    // value it holds then, through its SetValue (CStateShifter::ReapplyValue).
+    // A change recorded for the id already stays (it passes the state's own
+    // rules at the flush anyway), and a change applied directly before the
+    // flush is what gets re-applied: a re-application never undoes a change.
+    void ReapplyState(DWORD id);
     // Applies and forgets the recorded changes, lowest id first. Changes
     // recorded meanwhile for a higher id than the last applied join this
     // flush; the others wait for the next.
@@ -65,10 +72,9 @@ public:
     // SetValue; pairs for states that are not persistent are skipped. Pairs
     // for ids that no state has yet are kept (replacing those an earlier load
     // kept): the host may load before the device has declared its states. A
-    // change still recorded for a loaded state afterwards (a bank shifter
-    // that followed its container recorded its pre-load value) takes the
-    // state's loaded value instead, so the next flush re-applies what was
-    // loaded rather than undo it.
+    // change still recorded for a loaded state afterwards (asked for before
+    // the load) takes the state's loaded value instead, so the next flush
+    // re-applies what was loaded rather than undo it.
     void ApplyLoadedStates(const std::vector<std::pair<DWORD, int>>& pairs);
     // Once the device has declared its states: applies the kept pairs as a
     // load would and forgets them all, also those whose id still has no
@@ -104,7 +110,8 @@ private:
     std::map<DWORD, CStateShifter*> m_states;
     std::atomic<BOOL> m_changed{FALSE};
     CDirtyState m_dirtyState;
-    std::map<DWORD, int> m_pending;
+    // Recorded changes by id; one without a value re-applies the state's own.
+    std::map<DWORD, std::optional<int>> m_pending;
     std::atomic<bool> m_hasPending{false};  // m_pending is not empty; written under m_lock
     // Ordered by due time, earliest first; equal due times in request order.
     std::vector<DelayedStateChange> m_delayed;

@@ -97,6 +97,12 @@ HRESULT CStateShifter::ApplyValue(int value)
     return S_OK;
 }
 
+HRESULT CStateShifter::ReapplyValue()
+{
+    CCritSecLock lock(m_lock);
+    return SetValue(m_value.load());
+}
+
 void CStateShifter::StoreRawValue(int value)
 {
     CCritSecLock lock(m_lock);

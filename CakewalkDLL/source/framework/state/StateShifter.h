@@ -43,6 +43,9 @@ public:
     virtual HRESULT SetValue(int value);
     // Stores and tells the listeners without bounds: S_OK or S_FALSE.
     HRESULT ApplyValue(int value);
+    // SetValue with the value the state holds, read under its lock: a change
+    // made just before on another thread is re-applied, not undone.
+    HRESULT ReapplyValue();
     // Read without the lock: see m_value.
     int GetValue() const { return m_value.load(); }
     DWORD GetId() const { return m_id; }

@@ -2,6 +2,7 @@
 // (B0 0F position, B0 2F 41) select a strip relative to the bank offset of
 // the current container, and the position indicators (B0 0C position,
 // B0 2C 41 lit or 01 dark) show where the selected strip stands.
+#include <thread>
 #include <vector>
 
 #include "ModesTestSupport.h"
@@ -168,4 +169,50 @@ TEST_F(ContainerPickerTest, ConnectLightsThePositionsAgain)
     const std::vector<Indicator> leds = PositionLeds();
     ASSERT_GE(leds.size(), 8u);
     EXPECT_EQ(Lit(4), std::vector<Indicator>(leds.end() - 8, leds.end()));
+}
+
+TEST_F(ContainerPickerTest, ItsPositionsAndAQuerysNeverInterleave)
+{
+    // One thread opens and closes the transport query, whose draw and
+    // whose closing take the positions and the query indicator; the other
+    // moves the selected track, which the picker lights while no query is
+    // shown. Bounded; every pair on the indicator controllers must arrive
+    // whole, and every draw of the positions whole and in order.
+    constexpr int kRounds = 300;
+    CStateShifter* activeQuery = State(19);
+    CStateShifter* selectedTrack = State(3);
+    host.ClearCalls();
+    std::thread queries([activeQuery] {
+        for (int i = 0; i < kRounds; ++i) {
+            activeQuery->SetValue(1);
+            activeQuery->SetValue(0);
+        }
+    });
+    for (int i = 0; i < kRounds; ++i)
+        selectedTrack->SetValue(i % 8);
+    queries.join();
+
+    // B0 0C zone, then B0 2C value: the zone of each pair, in order.
+    std::vector<int> positions;
+    bool zoneSent = false;
+    BYTE zone = 0;
+    for (DWORD word : host.ShortMsgs()) {
+        const BYTE controller = static_cast<BYTE>(word >> 8);
+        if ((word & 0xFF) != 0xB0 || (controller != 0x0C && controller != 0x2C))
+            continue;
+        if (controller == 0x0C) {
+            ASSERT_FALSE(zoneSent) << "a zone without its value";
+            zoneSent = true;
+            zone = static_cast<BYTE>(word >> 16);
+            continue;
+        }
+        ASSERT_TRUE(zoneSent) << "a value without its zone";
+        zoneSent = false;
+        if (zone < 8)
+            positions.push_back(zone);
+    }
+    ASSERT_FALSE(positions.empty());
+    ASSERT_EQ(0u, positions.size() % 8) << "whole draws only";
+    for (size_t i = 0; i < positions.size(); ++i)
+        ASSERT_EQ(static_cast<int>(i % 8), positions[i]) << "position LED " << i << " out of its draw";
 }

@@ -1,6 +1,7 @@
 // The choices of the five queries, through the real device surface: what
 // each line and its LEDs show, and what each choice asks of the host or of
-// the device's states.
+// the device's states, and what the encoder drives once the meter query has
+// chosen.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -211,6 +212,40 @@ TEST_F(QueryChoicesTest, MeterQueryChoosesMeterOrParameter)
         PressPosition(c.press);
         EXPECT_EQ(c.chosen, StateValue(22));
         EXPECT_EQ(kNoQuery, StateValue(19));
+    }
+}
+
+TEST_F(QueryChoicesTest, TheEncoderDrivesWhatTheMeterQueryChoseFromTheNextDetent)
+{
+    const DWORD kSurfaceId = host.surfaceIdToAssign;
+    struct Case {
+        const char* name;
+        int meterModeBefore;
+        int press;
+        DWORD paramId, paramNumber;
+    };
+    const Case cases[] = {
+        {"\"Metr \": the meter", 0, 0, 24, kSurfaceId},
+        {"\"Pram \": pan again", 1, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        State(22)->SetValue(c.meterModeBefore);
+        State(1)->SetValue(0);  // the tracks again: the encoder follows the mode before
+        Open(kMeter);
+        PressPosition(c.press);
+        ASSERT_EQ(1 - c.meterModeBefore, StateValue(22));
+        clock.Advance(1000);
+        host.ClearCalls();
+        In(Word(0xE0, 0x00, 0x00));  // one detent up
+        // The encoder's writes carry the trigger of a control without touch.
+        std::vector<fakehost::Call> writes;
+        for (const fakehost::Call& call : host.CallsNamed("SetParamValue"))
+            if (call.args[4] == 2)
+                writes.push_back(call);
+        ASSERT_EQ(1u, writes.size());
+        EXPECT_EQ((std::vector<uint64_t>{0, 0, c.paramId, c.paramNumber}),
+                  std::vector<uint64_t>(writes[0].args.begin(), writes[0].args.begin() + 4));
     }
 }
 

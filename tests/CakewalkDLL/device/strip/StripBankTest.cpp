@@ -1,8 +1,13 @@
 // The strip bank: its strips show consecutive host strips of the current
 // container from that container's bank offset, re-pointed on every change
 // of the container or a followed offset; while a strip is touched, changes
-// that ask first are refused.
+// that ask first are refused. Reading the states and moving the strips is
+// one step, whatever thread changes them.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "StripTestSupport.h"
 
@@ -224,4 +229,118 @@ TEST_F(StripBankTest, AnyTouchedStripRefusesAChange)
     RecordingBank empty(0, impl, 0);
     ASSERT_EQ(S_OK, empty.Init(RecordingBank::kFollowAll));
     EXPECT_TRUE(empty.CanChange(DeviceState::kContainer));
+}
+
+namespace {
+
+// A strip whose first move after `Hold` waits, between the bank's reading of
+// the states and the strip taking the host strip they gave, until another
+// thread's re-pointing has finished or a grace period has passed: a bank
+// that serialises its re-pointings keeps the other thread out meanwhile.
+struct HeldMove {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool holdNext = false;
+    bool holding = false;
+    bool otherDone = false;
+    std::pair<DWORD, DWORD> shown{0, 0};
+};
+HeldMove g_held;
+
+// Long enough for a re-pointing that is not kept out to finish; a bank
+// that keeps it out only waits this long once.
+constexpr auto kGrace = std::chrono::milliseconds(300);
+constexpr auto kLongest = std::chrono::seconds(10);
+
+class HeldStrip {
+public:
+    HeldStrip(DWORD, CControlSurface*) {}
+    virtual ~HeldStrip() = default;
+    HRESULT Build() { return S_OK; }
+    HRESULT SetStrip(DWORD type, DWORD number)
+    {
+        std::unique_lock<std::mutex> lock(g_held.lock);
+        if (g_held.holdNext) {
+            g_held.holdNext = false;
+            g_held.holding = true;
+            g_held.changed.notify_all();
+            g_held.changed.wait_for(lock, kGrace, [] { return g_held.otherDone; });
+        }
+        g_held.shown = {type, number};
+        return S_OK;
+    }
+    BOOL IsTouched() { return FALSE; }
+};
+
+}  // namespace
+
+TEST_F(StripBankTest, ReadingTheStatesAndMovingTheStripIsOneStep)
+{
+    declareBank = false;
+    ConnectQuietly({{DeviceState::kBusBankOffset, 2}});
+    CMixStripBank<HeldStrip> strips(1, impl, 0);
+    ASSERT_EQ(S_OK, strips.Init(CMixStripBank<HeldStrip>::kFollowAll));
+    {
+        std::lock_guard<std::mutex> lock(g_held.lock);
+        g_held.holdNext = true;
+    }
+    // The container moves to the buses: the bank reads bus offset 2, and the
+    // strip's move is held there.
+    CStateShifter* containerState = State(DeviceState::kContainer);
+    std::thread container([containerState] { containerState->SetValue(kBusesContainer); });
+    {
+        std::unique_lock<std::mutex> lock(g_held.lock);
+        ASSERT_TRUE(g_held.changed.wait_for(lock, kLongest, [] { return g_held.holding; }));
+    }
+    // Meanwhile the bus offset moves to 3 on this thread.
+    Set(DeviceState::kBusBankOffset, 3);
+    {
+        std::lock_guard<std::mutex> lock(g_held.lock);
+        g_held.otherDone = true;
+        g_held.changed.notify_all();
+    }
+    container.join();
+    std::lock_guard<std::mutex> lock(g_held.lock);
+    EXPECT_EQ((std::pair<DWORD, DWORD>{kBuses, 3}), g_held.shown) << "where the states point, whichever came last";
+}
+
+TEST_F(DeviceBankTest, StripEndsWhereTheStatesPointAfterMovesOnTwoThreads)
+{
+    constexpr int kRounds = 400;
+    // One thread switches containers and encoder pages, the other moves the
+    // offsets and selects the parameter choice; each ends on known values.
+    CStateShifter* container = State(DeviceState::kContainer);
+    CStateShifter* busPage = State(DeviceState::kBusEncoderPage);
+    std::thread containers([container, busPage] {
+        for (int i = 0; i < kRounds; ++i) {
+            container->SetValue(i % 3);
+            busPage->SetValue(i % 4);
+        }
+        container->SetValue(kBusesContainer);
+        busPage->SetValue(2);
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        Set(DeviceState::kTrackBankOffset, i % static_cast<int>(kTrackCount));
+        Set(DeviceState::kBusBankOffset, i % static_cast<int>(kBusCount));
+        Set(DeviceState::kParamChoice, i % 2);
+    }
+    Set(DeviceState::kTrackBankOffset, 5);
+    Set(DeviceState::kBusBankOffset, 1);
+    Set(DeviceState::kParamChoice, 0);
+    containers.join();
+
+    // Bus 1, page 2 with choice 0: every parameter on bus 1, the encoder on
+    // the second page parameter.
+    EXPECT_EQ((std::pair<DWORD, DWORD>{kBuses, 1}), Shown());
+    for (CBaseMixParam* param :
+         {static_cast<CBaseMixParam*>(Strip().GetFader()), static_cast<CBaseMixParam*>(Strip().GetMute()),
+          static_cast<CBaseMixParam*>(Strip().GetSolo())}) {
+        EXPECT_EQ(kBuses, param->GetBinding().stripType);
+        EXPECT_EQ(1u, param->GetBinding().stripNumber);
+    }
+    const CMixBinding encoder = Strip().GetEncoder()->GetBinding();
+    EXPECT_EQ(kBuses, encoder.stripType);
+    EXPECT_EQ(1u, encoder.stripNumber);
+    EXPECT_EQ(kPageChoice0, encoder.paramId);
+    EXPECT_EQ(1u, encoder.paramNumber);
 }

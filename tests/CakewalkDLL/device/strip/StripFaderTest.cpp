@@ -1,6 +1,7 @@
 // The motor fader: positions from the surface reach the host's volume
 // through the two-segment taper; the host's volume goes back to the motor on
-// its smaller scale; the zone LED pair reports the fader's touch.
+// its smaller scale; the zone LED pair reports the fader's touch, and a
+// fader held through a bank move follows the bank once released.
 #include "StripTestSupport.h"
 
 using namespace striptest;
@@ -113,4 +114,40 @@ TEST_F(StripFaderTest, TheZoneLedPairTouchesTheFaderAndButton127DoesNot)
     const std::vector<HostWrite> writes = VolumeWrites();
     ASSERT_EQ(1u, writes.size());
     EXPECT_EQ(kTouchedTrigger, writes[0].trigger) << "a move while the host holds the touch";
+}
+
+TEST_F(StripFaderTest, ABankMoveWhileTouchedReachesTheFaderOnRelease)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> offsetsWhileTouched;
+        DWORD trackAfterRelease;
+    };
+    const Case cases[] = {
+        {"one move", {3}, 3},
+        {"two moves: the later", {3, 5}, 5},
+        {"away and back", {3, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(DeviceState::kTrackBankOffset, 0);
+        Feed({Short(0xB0, 0x0C, 0x00), Short(0xB0, 0x2C, 0x01)});  // touched
+        for (int offset : c.offsetsWhileTouched) {
+            Set(DeviceState::kTrackBankOffset, offset);
+            EXPECT_EQ(static_cast<DWORD>(offset), Strip().GetMute()->GetBinding().stripNumber) << "the rest moves";
+            EXPECT_EQ(0u, Strip().GetFader()->GetBinding().stripNumber) << "the held fader stays";
+        }
+        ClearCalls();
+        Feed({Short(0xB0, 0x0C, 0x00), Short(0xB0, 0x2C, 0x00)});  // released
+        const std::vector<fakehost::Call> touches = host.CallsNamed("SetParamTouch");
+        ASSERT_EQ(1u, touches.size());
+        EXPECT_EQ((std::vector<uint64_t>{kTracks, 0, kVolume, 0, 0}), touches[0].args) << "released where touched";
+        EXPECT_EQ(c.trackAfterRelease, Strip().GetFader()->GetBinding().stripNumber);
+
+        Feed({Short(0xB0, 0x00, 0x40), Short(0xB0, 0x20, 0x00)});
+        const std::vector<HostWrite> writes = VolumeWrites();
+        ASSERT_EQ(1u, writes.size());
+        EXPECT_EQ(kTracks, writes[0].type);
+        EXPECT_EQ(c.trackAfterRelease, writes[0].number) << "the next move drives the track shown";
+    }
 }

@@ -30,7 +30,7 @@ TEST_F(StripMeterTest, TheMeterFollowsTheStripAndLeavesWithMeterMode)
 {
     struct Step {
         const char* name;
-        int meterMode;  // set first; it rebinds nothing by itself
+        int meterMode;  // set first (which rebinds too, before the calls are forgotten)
         DWORD state;
         int value;
         std::vector<HostWrite> writes;
@@ -64,16 +64,17 @@ TEST_F(StripMeterTest, TheMeterFollowsTheStripAndLeavesWithMeterMode)
     }
 }
 
-TEST_F(StripMeterTest, LeavingMeterModeAfterTheStripMovedSwitchesTheOldMeterOff)
+TEST_F(StripMeterTest, LeavingMeterModeSwitchesTheMeterOffAtOnce)
 {
-    Set(DeviceState::kMeterMode, 1);
-    Set(DeviceState::kEncoderMode, kEncoderMixerParams);  // the meter on track 3
-    // Meter mode ends; the strip moves before anything rebinds it.
+    Set(DeviceState::kMeterMode, 1);  // the meter on track 3
+    ClearCalls();
     Set(DeviceState::kMeterMode, 0);
+    EXPECT_EQ((std::vector<HostWrite>{Meter(kTracks, 3, 0.0f)}), MeterWrites()) << "off where it was shown";
+    EXPECT_EQ(kPan, Strip().GetEncoder()->GetBinding().paramId);
+    // The meter forgotten: moving clears only the strip moved to.
     ClearCalls();
     Set(DeviceState::kTrackBankOffset, 4);
-    EXPECT_EQ((std::vector<HostWrite>{Meter(kTracks, 3, 0.0f), Meter(kTracks, 4, 0.0f)}), MeterWrites());
-    EXPECT_EQ(kPan, Strip().GetEncoder()->GetBinding().paramId);
+    EXPECT_EQ((std::vector<HostWrite>{Meter(kTracks, 4, 0.0f)}), MeterWrites());
 }
 
 TEST_F(StripMeterTest, WithoutTheCapabilityTheMeterIsNeverTouched)

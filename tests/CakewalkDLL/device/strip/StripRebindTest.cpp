@@ -1,7 +1,8 @@
 // How the strip's parameters follow the states: for each combination of
 // container, encoder page, parameter choice, the track's id-set switch,
 // insert mode, meter mode and the button functions, the host parameter each
-// one is bound to, whether it is enabled, and the encoder's ring mode.
+// one is bound to, whether it is enabled, and the encoder's ring mode; and
+// that a change of any of those states rebinds at once.
 #include <optional>
 
 #include "StripTestSupport.h"
@@ -309,23 +310,119 @@ TEST_F(StripRebindTest, ButtonsAndTheEncoderRefreshOnAlternateRefreshesByStripNu
     }
 }
 
-TEST_F(StripRebindTest, StatesOnlyTheRebindersReadWaitForTheNextRebinding)
+TEST_F(StripRebindTest, EveryStateTheRebindersReadRebindsAtOnce)
+{
+    // Track 3 and bus 1 have 2 inserts; insert 1 of track 3 and insert 0 of
+    // bus 1 have 5 parameters.
+    host.paramValues[{kTracks, 3, kInsertCount, 0}] = 2.0f;
+    host.paramValues[{kTracks, 3, kInsertParamCount, 1}] = 5.0f;
+    host.paramValues[{kBuses, 1, kInsertCount, 0}] = 2.0f;
+    host.paramValues[{kBuses, 1, kInsertParamCount, 0}] = 5.0f;
+    host.queryCapabilityResult = S_OK;
+    enum Param { kArmParam, kZoneSwitchParam, kEncoderParam };
+    struct Case {
+        const char* name;
+        int container;
+        StateValues before;  // applied, then the container: everything bound
+        std::pair<DWORD, int> change;
+        Param param;
+        CMixBinding binding;
+    };
+    const Case cases[] = {
+        {"RecReady function: write all",
+         kTracksContainer,
+         {},
+         {DeviceState::kRecReadyFunction, kRecReadyWriteAll},
+         kArmParam,
+         Binding(kTracks, 0, kRecordArm, 1)},
+        {"zone switch function 1 on page 3",
+         kTracksContainer,
+         {{DeviceState::kTrackEncoderPage, 3}},
+         {DeviceState::kZoneSwitchFunction, 1},
+         kZoneSwitchParam,
+         Binding(kTracks, 0, 19, 2)},
+        {"the tracks' page: the zone switch",
+         kTracksContainer,
+         {{DeviceState::kZoneSwitchFunction, 1}},
+         {DeviceState::kTrackEncoderPage, 3},
+         kZoneSwitchParam,
+         Binding(kTracks, 0, 19, 2)},
+        {"the tracks' page: the encoder",
+         kTracksContainer,
+         {},
+         {DeviceState::kTrackEncoderPage, 3},
+         kEncoderParam,
+         Binding(kTracks, 0, kPageChoice0, 2)},
+        {"the buses' page",
+         kBusesContainer,
+         {},
+         {DeviceState::kBusEncoderPage, 2},
+         kEncoderParam,
+         Binding(kBuses, 0, kPageChoice0, 1)},
+        {"the parameter choice",
+         kTracksContainer,
+         {{DeviceState::kTrackEncoderPage, 3}},
+         {DeviceState::kParamChoice, 1},
+         kEncoderParam,
+         Binding(kTracks, 0, kPageChoice1, 2)},
+        {"meter mode on",
+         kTracksContainer,
+         {},
+         {DeviceState::kMeterMode, 1},
+         kEncoderParam,
+         Binding(kTracks, 0, kMeter, kSurfaceId)},
+        {"meter mode off",
+         kTracksContainer,
+         {{DeviceState::kMeterMode, 1}},
+         {DeviceState::kMeterMode, 0},
+         kEncoderParam,
+         Binding(kTracks, 0, kPan, 0)},
+        {"the selected insert",
+         kTracksContainer,
+         {{DeviceState::kEncoderMode, kEncoderInsertParams}, {DeviceState::kSelectedTrack, 3}},
+         {DeviceState::kSelectedInsert, 1},
+         kEncoderParam,
+         Binding(kTracks, 3, kInsertParam, 1)},
+        {"the first insert parameter shown",
+         kTracksContainer,
+         {{DeviceState::kEncoderMode, kEncoderInsertParams},
+          {DeviceState::kSelectedTrack, 3},
+          {DeviceState::kSelectedInsert, 1}},
+         {DeviceState::kFirstInsertParam, 3},
+         kEncoderParam,
+         Binding(kTracks, 3, kInsertParam, (3u << 16) | 1u)},
+        {"the selected track",
+         kTracksContainer,
+         {{DeviceState::kEncoderMode, kEncoderInsertParams}, {DeviceState::kSelectedInsert, 1}},
+         {DeviceState::kSelectedTrack, 3},
+         kEncoderParam,
+         Binding(kTracks, 3, kInsertParam, 1)},
+        {"the selected bus",
+         kBusesContainer,
+         {{DeviceState::kEncoderMode, kEncoderInsertParams}},
+         {DeviceState::kSelectedBus, 1},
+         kEncoderParam,
+         Binding(kBuses, 1, kInsertParam, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(DeviceState::kSelectedBus, 0);
+        Apply(c.container, c.before);
+        Set(c.change.first, c.change.second);
+        CBaseMixParam* params[] = {Strip().GetArm(), Strip().GetZoneSwitch(), Strip().GetEncoder()};
+        ExpectBinding(c.binding, params[c.param]->GetBinding());
+        EXPECT_TRUE(params[c.param]->IsEnabled());
+    }
+}
+
+TEST_F(StripRebindTest, ContainerModeAndDisplayRebindAndTheActiveQueryDoesNot)
 {
     host.queryCapabilityResult = S_OK;
     const CMixBinding pan = Binding(kTracks, 0, kPan, 0);
     ExpectBinding(pan, Strip().GetEncoder()->GetBinding());
-    const DWORD waiting[] = {DeviceState::kSelectedInsert,   DeviceState::kFirstInsertParam,
-                             DeviceState::kRecReadyFunction, DeviceState::kZoneSwitchFunction,
-                             DeviceState::kTrackEncoderPage, DeviceState::kBusEncoderPage,
-                             DeviceState::kParamChoice,      DeviceState::kMeterMode};
-    for (DWORD id : waiting) {
-        SCOPED_TRACE(id);
-        Set(id, 1);
-        ExpectBinding(pan, Strip().GetEncoder()->GetBinding());
-        ExpectBinding(Binding(kTracks, 0, kRecordArm, 0), Strip().GetArm()->GetBinding());
-        ExpectBinding(Binding(kTracks, 0, 7, 0), Strip().GetZoneSwitch()->GetBinding());
-    }
+    Set(DeviceState::kMeterMode, 1);
     // The active query redraws the name only.
+    Strip().GetEncoder()->BindParam(kTracks, 0, kPan, 0);
     Set(DeviceState::kActiveQuery, 0);
     ExpectBinding(pan, Strip().GetEncoder()->GetBinding());
 
@@ -337,7 +434,11 @@ TEST_F(StripRebindTest, StatesOnlyTheRebindersReadWaitForTheNextRebinding)
         ExpectBinding(Binding(kTracks, 0, kMeter, kSurfaceId), Strip().GetEncoder()->GetBinding());
     }
     // And so does moving the strip.
+    Set(DeviceState::kRecReadyFunction, kRecReadyNone);
+    Set(DeviceState::kParamChoice, 1);
+    Set(DeviceState::kTrackEncoderPage, 1);
     Set(DeviceState::kMeterMode, 0);
+    Strip().GetEncoder()->BindParam(kTracks, 0, kPan, 0);
     Set(DeviceState::kTrackBankOffset, 1);
     ExpectBinding(Binding(kTracks, 1, kPageChoice1, 0), Strip().GetEncoder()->GetBinding());
     EXPECT_FALSE(Strip().GetArm()->IsEnabled()) << "RecReady function 1";

@@ -1,11 +1,14 @@
 // The device's states through the host's save and load: every persistent
 // state round trips into a second surface, loaded after its Connect or
-// before it, and the loaded user commands reach the buttons.
+// before it, and the loaded user commands reach the buttons; the status text
+// shows a loaded bank offset even before it is brought into its range.
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 #include <objidl.h>
 
+#include "../../framework/state/StreamTestSupport.h"
 #include "DeviceSurfaceFixture.h"
 #include "surface/DeviceLayer.h"
 
@@ -210,4 +213,17 @@ TEST_F(SurfacePersistTest, LoadedUserSettingsThatAreNoCommandRunNothing)
         if (c.shifted)
             Tap(kShift);
     }
+}
+
+TEST_F(SurfacePersistTest, StatusTextOfALoadedOffsetThatWaitsForItsRange)
+{
+    ASSERT_EQ(S_OK, Connect());
+    // A bank offset is stored as loaded until the next flush brings it into
+    // its range; the host may ask for the status text before that.
+    ASSERT_EQ(S_OK, Load(surface, streamtest::Block({{2, INT_MAX}})));
+    ASSERT_EQ(INT_MAX, StateValue(2));
+    char text[64] = {};
+    DWORD length = sizeof(text);
+    EXPECT_EQ(S_OK, surface->GetStatusText(text, &length));
+    EXPECT_STREQ("Track 2147483648 ", text);
 }

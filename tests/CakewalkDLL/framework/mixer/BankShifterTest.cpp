@@ -1,8 +1,10 @@
 // The container bank shifter: its maximum from the host's strip, insert and
 // parameter counts; the clamp, the announcements to the host and the
 // surface's focus; the raw store while the state manager loads; and the
-// re-applications on a container change and on every second host refresh.
+// re-applications on a container change and on every second host refresh,
+// which never replace or undo a change made before their flush.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "mixer/SonarContainerBankShifter.h"
@@ -312,4 +314,56 @@ TEST_F(BankShifterTest, RefreshReappliesOnlyOnOrdinaryRefreshesOutsideALoad)
         EXPECT_EQ(c.reapplied, !told.told.empty());
         DropAll();
     }
+}
+
+TEST_F(BankShifterTest, AReapplicationNeverReplacesAChangeRecordedBeforeIt)
+{
+    // Three buses with a bank of 1: the bus offset ranges from 0 to 2.
+    struct Case {
+        const char* name;
+        int containerBefore;
+        // What records the re-application after the requested change.
+        std::function<void()> reapply;
+        int requested;
+        int applied;
+    };
+    const Case cases[] = {
+        {"a container change to the buses", kOnTracks,
+         [&] {
+             Mgr().SetState(kContainer, kOnBuses);
+             Mgr().FlushStates();
+         },
+         2, 2},
+        {"an even ordinary refresh, on the buses", kOnBuses, [&] { surface->RefreshSurface(4, 0); }, 2, 2},
+        {"a request beyond the range, then a refresh: clamped", kOnBuses, [&] { surface->RefreshSurface(4, 0); }, 7, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        State(kContainer).ApplyValue(c.containerBefore);
+        CSonarContainerBankShifter& busOffset = Shifter(4, 1);
+        Mgr().FlushStates();  // the re-application its construction recorded
+        ASSERT_EQ(0, busOffset.GetRefreshCount()) << "the next refresh is an even one";
+        ToldValues& told = Listen(busOffset);
+
+        Mgr().SetState(ShifterId(4), c.requested);
+        c.reapply();
+        Mgr().FlushStates();
+        EXPECT_EQ(c.applied, busOffset.GetValue());
+        EXPECT_EQ(std::vector<int>{c.applied}, told.told) << "applied once, as requested";
+        DropAll();
+    }
+}
+
+TEST_F(BankShifterTest, AReapplicationTakesTheValueTheStateHoldsAtTheFlush)
+{
+    // A container change records the re-application; the offset then moves
+    // directly, as a MIDI transition moves it, before the flush.
+    CSonarContainerBankShifter& busOffset = Shifter(4, 1);
+    Mgr().FlushStates();
+    State(kContainer).ApplyValue(kOnBuses);  // records the re-application
+    busOffset.SetValue(2);
+    ToldValues& told = Listen(busOffset);
+    Mgr().FlushStates();
+    EXPECT_EQ(2, busOffset.GetValue());
+    EXPECT_EQ(std::vector<int>{2}, told.told) << "the value it holds, applied again";
 }

@@ -1,8 +1,9 @@
 // The four mixer parameter kinds driven by MIDI input through the surface:
-// the float kind's touch and triggers, its refusal to be rebound while held,
-// what it shows when the host has no value; the bool kind's feedback and
-// toggles; the enum kind's steps and their clamps by parameter id; the
-// write-all switch of the extended bool kind.
+// the float kind's touch and triggers, its refusal to be rebound while held
+// and the binding it takes on release, what it shows when the host has no
+// value; the bool kind's feedback and toggles; the enum kind's steps and
+// their clamps by parameter id; the write-all switch of the extended bool
+// kind.
 #include <climits>
 #include <limits>
 
@@ -151,6 +152,47 @@ TEST_F(MixParamKindsTest, HeldFaderRefusesRebindingAndHoldsItsStrip)
     FeedShort({kRelease});
     EXPECT_FALSE(strip.IsTouched());
     EXPECT_EQ(S_OK, fader.BindParam(kTracks, 1, kVolume, 0));
+}
+
+TEST_F(MixParamKindsTest, ReleasedFaderTakesTheLastBindingRefusedWhileHeld)
+{
+    const CMixBinding held = {kTracks, 0, kVolume, 0};
+    const CMixBinding track1 = {kTracks, 1, kVolume, 0};
+    const CMixBinding bus0 = {kBuses, 0, kVolume, 0};
+    struct Case {
+        const char* name;
+        std::vector<CMixBinding> whileHeld;
+        CMixBinding afterRelease;
+    };
+    const Case cases[] = {
+        {"one refused", {track1}, track1},
+        {"two refused: the later", {bus0, track1}, track1},
+        {"refused, then the one it holds", {track1, held}, held},
+        {"none refused", {}, held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMixParamFloat& fader = Fader(NoteMsg(kTouchNote));
+        FeedShort({kTouch});
+        for (const CMixBinding& b : c.whileHeld)
+            fader.BindParam(b.stripType, b.stripNumber, b.paramId, b.paramNumber);
+        EXPECT_TRUE(held == fader.GetBinding()) << "held where it was touched";
+
+        FeedShort({kRelease, kMoveMsb, kMoveLsb});
+        EXPECT_TRUE(c.afterRelease == fader.GetBinding());
+        const std::vector<fakehost::Call> touches = Calls("SetParamTouch");
+        ASSERT_EQ(2u, touches.size());
+        EXPECT_EQ((std::vector<uint64_t>{kTracks, 0, kVolume, 0, 0}), touches[1].args)
+            << "released where it was touched";
+        const std::vector<fakehost::Call> moves = Calls("SetParamValue");
+        ASSERT_EQ(1u, moves.size());
+        EXPECT_EQ((std::vector<uint64_t>{c.afterRelease.stripType, c.afterRelease.stripNumber, c.afterRelease.paramId,
+                                         c.afterRelease.paramNumber}),
+                  std::vector<uint64_t>(moves[0].args.begin(), moves[0].args.begin() + 4))
+            << "the next move drives the binding taken";
+        host.ClearCalls();
+        DropAll();
+    }
 }
 
 TEST_F(MixParamKindsTest, FloatShowsZeroWithoutAHostValue)
