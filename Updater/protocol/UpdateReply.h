@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XMIDIClock.h"
-#include "XMIDIHandle.h"
+#include "XHandle.h"
 
 #include <windows.h>
 
@@ -39,5 +39,5 @@ private:
     // Set by Store while a waiter sleeps on m_wake (auto-reset): a reply that
     // is there before the wait costs no system call.
     bool m_waiting = false;
-    XMIDIHandle m_wake;
+    XHandle m_wake;
 };

@@ -2,7 +2,7 @@
 // ports, and unplugging: the engine's tests stand on them, so they must
 // behave as the update protocol and the system describe.
 
-#include "RecordingReceiver.h"
+#include "midi/RecordingReceiver.h"
 #include "SimulatedMidiTest.h"
 #include "XMIDIInDevice.h"
 #include "XMIDIOutDevice.h"
