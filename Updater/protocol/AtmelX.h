@@ -31,7 +31,8 @@ public:
     static constexpr DWORD kReplyTimeoutMs = 5000;
     // The pause before each page, while the boot loader writes the last one.
     static constexpr DWORD kPagePauseMs = 200;
-    // Resends a page may spend between two bytes acknowledged at once.
+    // Resends a page may spend between two bytes acknowledged at once. A
+    // high byte is resent with its whole word, which counts as one.
     static constexpr int kMaxResends = 4;
 
     // The clock times the waits and pauses here and in the ports. An image
@@ -80,7 +81,13 @@ private:
     bool FindPair(const char* exactName, const BYTE* probe, DWORD probeLength, ReplyTest answered);
     void OpenPair(UINT inIndex, UINT outIndex);
     bool SendImage();
-    bool DeliverDataByte(const BYTE* message, int& resends);
+    // The data-byte message of image byte n.
+    const BYTE* DataByte(int n) const;
+    // Wait for byte n's acknowledgement after its send, resending on the
+    // page's budget of resends (`resends` spent so far).
+    bool DeliverDataByte(int n, int& resends);
+    bool RedeliverDataByte(int n, int& resends);
+    bool ResendWord(int highByte, int& resends);
     bool SendAndWait(const BYTE* message, DWORD length);
 
     XMIDIClock& m_clock;
@@ -88,7 +95,7 @@ private:
     UpdateReply m_reply;
     std::unique_ptr<XMIDIInDevice> m_inPort;
     std::unique_ptr<XMIDIOutDevice> m_outPort;
-    // The last set-address message. It is rebuilt only after later messages
-    // were acknowledged, so the port has finished with it by then.
+    // The last set-address message. It changes only after a later message
+    // was acknowledged, so the port has finished with it by then.
     BYTE m_setAddress[UpdateProtocol::kSetAddressLength] = {};
 };
