@@ -272,7 +272,7 @@ bool AtmelX::SetAddress(BYTE high, BYTE low)
 
 void AtmelX::SendSysEx(const BYTE* data, DWORD length)
 {
-    m_reply.Clear();
+    m_reply.Clear(data, length);
     XMIDITransmitter::SendSysEx(data, length);
 }
 

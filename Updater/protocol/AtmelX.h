@@ -63,7 +63,8 @@ public:
     void ClosePorts();
 
     // Wait up to kReplyTimeoutMs for a reply since the last send; false when
-    // none came or it is not the expected one. A wait sees the same reply as
+    // none came or it is not the expected one (a copy of the message sent,
+    // as a port that echoes gives, never is). A wait sees the same reply as
     // the one before it: only a send clears it.
     bool WaitForAck();
     bool CheckFirmwareVersion();

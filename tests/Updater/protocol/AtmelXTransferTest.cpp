@@ -375,6 +375,23 @@ INSTANTIATE_TEST_SUITE_P(Bytes, LostAckTest, ::testing::ValuesIn(kLostAcks),
 
 // --- failures ----------------------------------------------------------------
 
+// A port that echoes what it is sent answers every message with a copy of
+// it. The failed search leaves its pair open; a transfer through it stops
+// at the erase, whose copy is no acknowledgement.
+TEST_F(EngineTest, ATransferThroughAnEchoingPortFailsAtTheErase)
+{
+    AddInputPort("USB Audio Device");
+    AddOutputPort("USB Audio Device");
+    AttachEcho(0, 0);
+    AtmelX& engine = MakeEngine();
+    ASSERT_FALSE(engine.FindUpdateModeSurface());
+
+    EXPECT_FALSE(engine.DownloadFirmware());
+
+    EXPECT_THAT(Wire(0), ElementsAre(SysExMessage(Maker({0x78})), SysExMessage(Maker({0x65}))));
+    EXPECT_EQ(clock.Elapsed(), 0u);
+}
+
 namespace {
 
 struct FailureCase {
