@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressTest, ::testing::ValuesIn(kAddresses)
 namespace {
 
 // Scripted on a one-page image, from byte 10 on. Where a row delivers the
-// image, only bytes at even offsets are resent: the boot loader carries a
-// resent "c" out again harmlessly, whereas a resent "C" would advance its
-// address twice.
+// image, only bytes at even offsets are resent, so each resend is the same
+// "c" again; a "C" is resent with its whole word (see the lost
+// acknowledgements of high bytes below).
 struct ResendCase {
     const char* name;
     std::function<void(std::size_t byte10)> script;  // given byte 10's message number
