@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 using namespace UpdateProtocol;
 
@@ -19,6 +20,9 @@ constexpr char kUpdateModeName[] = "Glidedeck Update Mode";
 constexpr char kSkippedPrefix[] = "MIDI Yoke";
 // The name Windows gives a generic USB MIDI device.
 constexpr char kGenericPrefix[] = "USB Audio Device";
+
+// A word's high byte stands at an odd image offset and goes out as "C".
+bool IsHighByte(int n) { return n % 2 != 0; }
 
 bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
@@ -155,12 +159,11 @@ bool AtmelX::SendImage()
         int resends = 0;
         m_clock.Sleep(kPagePauseMs);
         for (int i = 0; i < kPageBytes; ++i, ++n) {
-            const BYTE* message = DataByteMessage(n % 2 != 0, m_image.data[n]);
-            SendSysEx(message, kDataByteLength);
+            SendSysEx(DataByte(n), kDataByteLength);
             if (UIManager* dialog = CurrentDialog()) {
                 dialog->SetProgressPos(n);
             }
-            if (!DeliverDataByte(message, resends)) {
+            if (!DeliverDataByte(n, resends)) {
                 return false;
             }
         }
@@ -174,25 +177,50 @@ bool AtmelX::SendImage()
     return true;
 }
 
+const BYTE* AtmelX::DataByte(int n) const { return DataByteMessage(IsHighByte(n), m_image.data[n]); }
+
 // A byte acknowledged at its first wait renews the page's budget of resends;
 // one acknowledged later (at the second wait, or after a resend) does not.
-bool AtmelX::DeliverDataByte(const BYTE* message, int& resends)
+bool AtmelX::DeliverDataByte(int n, int& resends)
 {
     if (WaitForAck()) {
         resends = 0;
         return true;
     }
+    return RedeliverDataByte(n, resends);
+}
+
+// Byte n missed its first wait: wait once more, then resend while the page's
+// budget lasts.
+bool AtmelX::RedeliverDataByte(int n, int& resends)
+{
     if (WaitForAck()) {
         return true;
     }
     while (resends < kMaxResends) {
-        SendSysEx(message, kDataByteLength);
         ++resends;
-        if (WaitForAck()) {
+        if (IsHighByte(n) ? ResendWord(n, resends) : SendAndWait(DataByte(n), kDataByteLength)) {
             return true;
         }
     }
     return false;
+}
+
+// A "C" stores its word in the boot loader's page buffer and advances the
+// address. A lost acknowledgement cannot be told from a lost "C", and sending
+// a stored "C" again would store the word twice and shift the rest of the
+// page. So the word goes again whole: its address, its "c" and its "C", each
+// waited for as a data byte is (a "C" missed again starts the word over),
+// all on the page's budget. The page write sets the page's address anyway.
+bool AtmelX::ResendWord(int highByte, int& resends)
+{
+    const int word = highByte / 2;
+    if (!SetAddress(static_cast<BYTE>(word >> 8), static_cast<BYTE>(word & 0xFF))) {
+        return false;
+    }
+    const int lowByte = highByte - 1;
+    return (SendAndWait(DataByte(lowByte), kDataByteLength) || RedeliverDataByte(lowByte, resends))
+           && (SendAndWait(DataByte(highByte), kDataByteLength) || RedeliverDataByte(highByte, resends));
 }
 
 bool AtmelX::SendAndWait(const BYTE* message, DWORD length)
@@ -226,7 +254,14 @@ bool AtmelX::CheckFirmwareVersion()
 
 bool AtmelX::SetAddress(BYTE high, BYTE low)
 {
-    BuildSetAddress(high, low, m_setAddress);
+    // A set-address that went unacknowledged may still be in the port; what
+    // follows it is the same address again (a word sent again) or the end of
+    // the transfer, so its bytes are left as they are.
+    BYTE message[kSetAddressLength];
+    BuildSetAddress(high, low, message);
+    if (!std::equal(std::begin(message), std::end(message), std::begin(m_setAddress))) {
+        std::copy(std::begin(message), std::end(message), std::begin(m_setAddress));
+    }
     try {
         SendSysEx(m_setAddress, kSetAddressLength);
     } catch (const std::exception&) {
@@ -237,7 +272,7 @@ bool AtmelX::SetAddress(BYTE high, BYTE low)
 
 void AtmelX::SendSysEx(const BYTE* data, DWORD length)
 {
-    m_reply.Clear();
+    m_reply.Clear(data, length);
     XMIDITransmitter::SendSysEx(data, length);
 }
 

@@ -31,7 +31,8 @@ public:
     static constexpr DWORD kReplyTimeoutMs = 5000;
     // The pause before each page, while the boot loader writes the last one.
     static constexpr DWORD kPagePauseMs = 200;
-    // Resends a page may spend between two bytes acknowledged at once.
+    // Resends a page may spend between two bytes acknowledged at once. A
+    // high byte is resent with its whole word, which counts as one.
     static constexpr int kMaxResends = 4;
 
     // The clock times the waits and pauses here and in the ports. An image
@@ -62,7 +63,8 @@ public:
     void ClosePorts();
 
     // Wait up to kReplyTimeoutMs for a reply since the last send; false when
-    // none came or it is not the expected one. A wait sees the same reply as
+    // none came or it is not the expected one (a copy of the message sent,
+    // as a port that echoes gives, never is). A wait sees the same reply as
     // the one before it: only a send clears it.
     bool WaitForAck();
     bool CheckFirmwareVersion();
@@ -80,7 +82,13 @@ private:
     bool FindPair(const char* exactName, const BYTE* probe, DWORD probeLength, ReplyTest answered);
     void OpenPair(UINT inIndex, UINT outIndex);
     bool SendImage();
-    bool DeliverDataByte(const BYTE* message, int& resends);
+    // The data-byte message of image byte n.
+    const BYTE* DataByte(int n) const;
+    // Wait for byte n's acknowledgement after its send, resending on the
+    // page's budget of resends (`resends` spent so far).
+    bool DeliverDataByte(int n, int& resends);
+    bool RedeliverDataByte(int n, int& resends);
+    bool ResendWord(int highByte, int& resends);
     bool SendAndWait(const BYTE* message, DWORD length);
 
     XMIDIClock& m_clock;
@@ -88,7 +96,7 @@ private:
     UpdateReply m_reply;
     std::unique_ptr<XMIDIInDevice> m_inPort;
     std::unique_ptr<XMIDIOutDevice> m_outPort;
-    // The last set-address message. It is rebuilt only after later messages
-    // were acknowledged, so the port has finished with it by then.
+    // The last set-address message. It changes only after a later message
+    // was acknowledged, so the port has finished with it by then.
     BYTE m_setAddress[UpdateProtocol::kSetAddressLength] = {};
 };

@@ -17,17 +17,23 @@ void UpdateReply::Store(const BYTE* data, DWORD length)
     if (length > 0) {
         std::memcpy(m_bytes, data, std::min<std::size_t>(length, kSize));
     }
+    m_length = length;
     m_arrived = true;
     if (m_waiting) {
         SetEvent(m_wake.Get());
     }
 }
 
-void UpdateReply::Clear()
+void UpdateReply::Clear(const BYTE* sent, DWORD length)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_arrived = false;
     std::memset(m_bytes, 0, kSize);
+    m_length = 0;
+    m_sentLength = std::min<DWORD>(length, kSize);
+    if (m_sentLength > 0) {
+        std::memcpy(m_sent, sent, m_sentLength);
+    }
 }
 
 // A wake left over from a wait that timed out just as a reply came only
@@ -46,6 +52,9 @@ bool UpdateReply::Await(XMIDIClock& clock, DWORD timeoutMs, std::size_t offset, 
         clock.WaitForSignal(m_wake.Get(), timeoutMs - waited);
         lock.lock();
         m_waiting = false;
+    }
+    if (m_length == m_sentLength && std::memcmp(m_bytes, m_sent, m_sentLength) == 0) {
+        return false;
     }
     std::memcpy(out, m_bytes + offset, count);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XMIDIClock.h"
-#include "XMIDIHandle.h"
+#include "XHandle.h"
 
 #include <windows.h>
 
@@ -25,19 +25,25 @@ public:
 
     // Keeps at most kSize bytes.
     void Store(const BYTE* data, DWORD length);
-    // Zeroes the buffer and clears the flag.
-    void Clear();
+    // Zeroes the buffer, clears the flag and keeps a copy of the message
+    // about to be sent (at most kSize bytes).
+    void Clear(const BYTE* sent, DWORD length);
     // Waits until a reply has arrived (at once when one is there already) or
     // timeoutMs have passed on clock; then copies count bytes of it from
-    // offset into out. False when no reply arrived.
+    // offset into out. False when no reply arrived, or when the reply is an
+    // exact copy of the message sent: a port that loops back or echoes what
+    // it is sent would otherwise answer for a device that is not there.
     bool Await(XMIDIClock& clock, DWORD timeoutMs, std::size_t offset, BYTE* out, std::size_t count);
 
 private:
     std::mutex m_lock;
     BYTE m_bytes[kSize] = {};
+    DWORD m_length = 0;
     bool m_arrived = false;
+    BYTE m_sent[kSize] = {};
+    DWORD m_sentLength = 0;
     // Set by Store while a waiter sleeps on m_wake (auto-reset): a reply that
     // is there before the wait costs no system call.
     bool m_waiting = false;
-    XMIDIHandle m_wake;
+    XHandle m_wake;
 };

@@ -14,7 +14,8 @@ const std::vector<BYTE> kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 const std::vector<BYTE> kProbe = Maker({0x78});  // "x"
 
 enum class Mode { Normal, Update };
-enum class Device { None, Surface, BootLoader };
+// Echo: a port pair that sends back whatever it is sent.
+enum class Device { None, Surface, BootLoader, Echo };
 constexpr int kNone = -1;
 
 // The device and the ports it listens and answers on.
@@ -93,6 +94,11 @@ const SearchCase kSearches[] = {
          {false, 5000, {1}, 0, 0}),
     Case("UpdateModeProbeOfASurfaceInNormalModeTimesOut", kUpdate, "USB Audio Device", "USB Audio Device", kSurface,
          nullptr, {false, 5000, {1}, 0, 0}),
+    // A copy of the probe is no acknowledgement; as the first reply, it fails the probe at once.
+    Case("UpdateModeProbeEchoedByAGenericPort", kUpdate, "USB Audio Device", "USB Audio Device", {Device::Echo, 0, 0},
+         nullptr, {false, 0, {1}, 0, 0}),
+    Case("IdentityRequestEchoedByAGenericPort", kNormal, "USB Audio Device", "USB Audio Device", {Device::Echo, 0, 0},
+         nullptr, {false, 0, {1}, 0, 0}),
 };
 
 std::vector<std::string> Names(const char* list)
@@ -137,6 +143,8 @@ TEST_P(SearchTest, ProbesTheMatchingPairs)
         AttachSurface(c.attached.in, c.attached.out, IdentityReply("1.35"));
     } else if (c.attached.device == Device::BootLoader) {
         AttachBootLoader(c.attached.in, c.attached.out);
+    } else if (c.attached.device == Device::Echo) {
+        AttachEcho(c.attached.in, c.attached.out);
     }
     if (c.fault) {
         c.fault();
@@ -184,6 +192,26 @@ TEST_F(EngineTest, ASearchClosesThePairTheLastOneLeftOpen)
     engine.ClosePorts();
     EXPECT_FALSE(IsInputOpen(1));
     EXPECT_FALSE(IsOutputOpen(1));
+}
+
+// The search passes over a port that echoes the probe and finds the boot
+// loader behind the next one.
+TEST_F(EngineTest, TheUpdateModeSearchPassesOverAnEchoingPort)
+{
+    AddInputPort("USB Audio Device");
+    AddOutputPort("USB Audio Device");
+    AddInputPort("Glidedeck Update Mode");
+    AddOutputPort("Glidedeck Update Mode");
+    AttachEcho(0, 0);
+    AttachBootLoader(1, 1);
+    AtmelX& engine = MakeEngine();
+
+    EXPECT_TRUE(engine.FindUpdateModeSurface());
+
+    EXPECT_EQ(clock.Elapsed(), 0u) << "the echo fails its probe at once";
+    EXPECT_THAT(SysExSent(2), ElementsAreArray({1u, 1u}));
+    EXPECT_FALSE(IsOutputOpen(0));
+    EXPECT_TRUE(IsOutputOpen(1));
 }
 
 // --- the revision check ------------------------------------------------------

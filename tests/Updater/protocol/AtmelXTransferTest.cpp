@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressTest, ::testing::ValuesIn(kAddresses)
 namespace {
 
 // Scripted on a one-page image, from byte 10 on. Where a row delivers the
-// image, only bytes at even offsets are resent: the boot loader carries a
-// resent "c" out again harmlessly, whereas a resent "C" would advance its
-// address twice.
+// image, only bytes at even offsets are resent, so each resend is the same
+// "c" again; a "C" is resent with its whole word (see the lost
+// acknowledgements of high bytes below).
 struct ResendCase {
     const char* name;
     std::function<void(std::size_t byte10)> script;  // given byte 10's message number
@@ -261,7 +261,136 @@ TEST_F(TransferTest, AResentByteIsTheSameMessage)
                 ElementsAre(byte10, byte10, byte10));
 }
 
+// --- lost acknowledgements of high bytes --------------------------------------
+
+namespace {
+
+// A "C" stores its word in the boot loader's page buffer and advances the
+// address, so a "C" whose acknowledgement was lost is never sent again alone:
+// the word goes again whole, its address ("A", the word address n / 2), its
+// "c" and its "C". On the two-page counting image: byte 10 is 1E, 11 is 21,
+// 12 is 24, 126 is 7A, 127 is 7D, 254 is FA and 255 is FD.
+struct LostAckCase {
+    const char* name;
+    std::size_t byte;               // the data byte at whose first message the losses start
+    std::vector<std::size_t> lost;  // lost acknowledgements, counted in messages from there
+    std::size_t silentFrom;         // the boot loader falls silent there (0: never)
+    bool delivered;
+    std::vector<std::vector<BYTE>> wire;  // every message from there on, up to the one shown last
+    DWORD elapsedMs;
+};
+
+const std::vector<BYTE> kByte10 = Maker({0x63, 0x1E, 0x00});
+const std::vector<BYTE> kByte11 = Maker({0x43, 0x21, 0x00});
+const std::vector<BYTE> kByte12 = Maker({0x63, 0x24, 0x00});
+const std::vector<BYTE> kWord5 = Maker({0x41, 0x00, 0x05, 0x00});
+const std::vector<BYTE> kPage0 = Maker({0x41, 0x00, 0x00, 0x00});
+const std::vector<BYTE> kPage1 = Maker({0x41, 0x00, 0x40, 0x00});
+const std::vector<BYTE> kWrite = Maker({0x6D});
+
+const LostAckCase kLostAcks[] = {
+    {"LowByteIsSentAgainAlone", 10, {0}, 0, true, {kByte10, kByte10, kByte11}, 400 + 2 * kWait},
+    {"HighByteInThePageSendsItsWordAgain",
+     11,
+     {0},
+     0,
+     true,
+     {kByte11, kWord5, kByte10, kByte11, kByte12},
+     400 + 2 * kWait},
+    {"LastHighByteOfThePage",
+     127,
+     {0},
+     0,
+     true,
+     {Maker({0x43, 0x7D, 0x00}), Maker({0x41, 0x00, 0x3F, 0x00}), Maker({0x63, 0x7A, 0x00}), Maker({0x43, 0x7D, 0x00}),
+      kPage0, kWrite},
+     400 + 2 * kWait},
+    {"LastHighByteOfTheImage",
+     255,
+     {0},
+     0,
+     true,
+     {Maker({0x43, 0x7D, 0x01}), Maker({0x41, 0x00, 0x7F, 0x00}), Maker({0x63, 0x7A, 0x01}), Maker({0x43, 0x7D, 0x01}),
+      kPage1, kWrite},
+     400 + 2 * kWait},
+    // An address is harmless to send again.
+    {"AddressOfTheWordLostToo",
+     11,
+     {0, 1},
+     0,
+     true,
+     {kByte11, kWord5, kWord5, kByte10, kByte11, kByte12},
+     400 + 3 * kWait},
+    // The word's "C" lost again: the word starts over.
+    {"HighByteLostTwice",
+     11,
+     {0, 3},
+     0,
+     true,
+     {kByte11, kWord5, kByte10, kByte11, kWord5, kByte10, kByte11, kByte12},
+     400 + 4 * kWait},
+    // Every resend of the word spends one of the page's four.
+    {"SilenceAfterAStoredHighByte", 11, {0}, 1, false, {kByte11, kWord5, kWord5, kWord5, kWord5}, 200 + 6 * kWait},
+};
+
+class LostAckTest : public TransferTest, public ::testing::WithParamInterface<LostAckCase> {};
+
+}  // namespace
+
+TEST_P(LostAckTest, NeverStoresAWordTwice)
+{
+    const LostAckCase& c = GetParam();
+    const std::vector<BYTE> image = CountingImage(2 * kPageBytes);
+    AtmelX& engine = FoundEngine(image);
+    const std::size_t first = DataMessage(c.byte);
+    for (std::size_t later : c.lost) {
+        DropAck(kPort, first + later);
+    }
+    if (c.silentFrom != 0) {
+        FallSilent(kPort, first + c.silentFrom);
+    }
+
+    EXPECT_EQ(engine.DownloadFirmware(), c.delivered);
+
+    const std::vector<WireMessage> wire = Wire(kPort);
+    std::vector<WireMessage> expected;
+    for (const std::vector<BYTE>& bytes : c.wire) {
+        expected.push_back(SysExMessage(bytes));
+    }
+    ASSERT_GE(wire.size(), first + expected.size());
+    EXPECT_THAT(std::vector<WireMessage>(wire.begin() + first, wire.begin() + first + expected.size()),
+                ElementsAreArray(expected));
+    const BootLoaderState bootLoader = BootLoader(kPort);
+    if (c.delivered) {
+        EXPECT_TRUE(bootLoader.flash == Flashed(image.data(), image.size())) << "the flash differs from the image";
+    } else {
+        EXPECT_EQ(wire.size(), first + expected.size()) << "nothing is sent after the failure";
+    }
+    EXPECT_THAT(bootLoader.errors, IsEmpty());
+    EXPECT_EQ(clock.Elapsed(), c.elapsedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LostAckTest, ::testing::ValuesIn(kLostAcks),
+                         [](const ::testing::TestParamInfo<LostAckCase>& p) { return p.param.name; });
+
 // --- failures ----------------------------------------------------------------
+
+// A port that echoes what it is sent answers every message with a copy of
+// it. The failed search leaves its pair open; a transfer through it stops
+// at the erase, whose copy is no acknowledgement.
+TEST_F(EngineTest, ATransferThroughAnEchoingPortFailsAtTheErase)
+{
+    AddInputPort("USB Audio Device");
+    AddOutputPort("USB Audio Device");
+    AttachEcho(0, 0);
+    AtmelX& engine = MakeEngine();
+    ASSERT_FALSE(engine.FindUpdateModeSurface());
+
+    EXPECT_FALSE(engine.DownloadFirmware());
+
+    EXPECT_THAT(Wire(0), ElementsAre(SysExMessage(Maker({0x78})), SysExMessage(Maker({0x65}))));
+    EXPECT_EQ(clock.Elapsed(), 0u);
+}
 
 namespace {
 

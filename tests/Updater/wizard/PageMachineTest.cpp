@@ -145,3 +145,48 @@ TEST_F(WizardTest, FailedTransferShowsTheBoxThenStep2AndCanBeRepeated)
     EXPECT_THAT(dialog.Take(),
                 ElementsAreArray(Concat({Shown(4), Shown(5), Shown(6), Shown(7), {"range 256"}, Shown(8)})));
 }
+
+// The whole journey of a surface plugged in in normal mode: the firmware
+// check finds it and leaves its pair open; at Step 2 the user unplugs it and
+// plugs it back in update mode (its boot loader's ports take the place of
+// the vanished ones); the search closes the vanished pair, finds the boot
+// loader, and the transfer fills its flash.
+TEST_F(WizardTest, SurfaceRepluggedInUpdateModeAtStep2IsUpdated)
+{
+    struct Case {
+        const char* name;
+        Revision surface;
+        const char* toStep2;  // presses from page 0 to the Step 2 page
+        Lines calls;          // what they show
+    };
+    const Case cases[] = {
+        {"older firmware", Revision::kOther, "NN", Concat({Shown(1), Shown(3)})},
+        {"current firmware, then Continue", Revision::kCurrent, "NNP", Concat({Shown(1), Shown(2), Shown(3)})},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        StartOver();
+        PlugSurface(row.surface);
+        MakeWizard();
+        Press(row.toStep2);
+        ASSERT_EQ(wizard->GetPage(), 3);
+        ASSERT_TRUE(winmm_sim::IsInputOpen(0) && winmm_sim::IsOutputOpen(0)) << "the surface's pair is still open";
+
+        winmm_sim::Unplug(0, 0);
+        PlugBootLoader();
+        Press("NNNN");  // Step 3, Step 4, found: Step 5, and the transfer
+
+        EXPECT_EQ(wizard->GetPage(), 8);
+        EXPECT_THAT(
+            dialog.Take(),
+            ElementsAreArray(Concat({row.calls, Shown(4), Shown(5), Shown(6), Shown(7), {"range 256"}, Shown(8)})));
+        EXPECT_FALSE(winmm_sim::IsInputOpen(0) || winmm_sim::IsOutputOpen(0)) << "the vanished pair was closed";
+        const winmm_sim::BootLoaderState bootLoader = winmm_sim::BootLoader(bootLoaderPort);
+        EXPECT_THAT(bootLoader.errors, IsEmpty());
+        EXPECT_TRUE(bootLoader.left);
+        for (int i = 0; i < kImageBytes; ++i) {
+            ASSERT_EQ(bootLoader.flash[i], static_cast<BYTE>(i * 7)) << "flash byte " << i;
+        }
+        EXPECT_EQ(winmm_sim::PreparedHeaders(), 0u);
+    }
+}

@@ -55,6 +55,11 @@ void AttachSurface(UINT inPort, UINT outPort, std::vector<BYTE> reply, DWORD del
 // The flash has 256 pages of 128 bytes (64 words), all FF at start.
 void AttachBootLoader(UINT inPort, UINT outPort);
 
+// A port pair that loops back (a cable from the output to the input, or a
+// driver's soft thru): every message that reaches the far end of outPort
+// comes back at once, unchanged, on inPort.
+void AttachEcho(UINT inPort, UINT outPort);
+
 constexpr std::size_t kFlashPageBytes = 128;
 constexpr std::size_t kFlashPages = 256;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XMIDIHandle.h"
+#include "XHandle.h"
 #include "XUnknown.h"
 
 #include <windows.h>
@@ -73,7 +73,7 @@ private:
     void WaitForThread();
 
     XThreadSystem& m_system;
-    XMIDIHandle m_thread;
+    XHandle m_thread;
     std::atomic<DWORD> m_threadId{0};
     const bool m_selfDelete;
     std::atomic<bool> m_finished{false};

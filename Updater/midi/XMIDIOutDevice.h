@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XMIDIClock.h"
-#include "XMIDIHandle.h"
+#include "XHandle.h"
 #include "XMIDIHeaderQueue.h"
 #include "XMIDIHeaders.h"
 
@@ -48,8 +48,8 @@ private:
     static DWORD WINAPI HeaderThreadProc(LPVOID device);
 
     HMIDIOUT m_handle = nullptr;
-    XMIDIHandle m_event;
-    XMIDIHandle m_headerThread;
+    XHandle m_event;
+    XHandle m_headerThread;
     XMIDIHeaderQueue<XMIDIOutHeader> m_headers;
     std::atomic<bool> m_open{false};
     XMIDIClock& m_clock;

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace window_test;
 
@@ -203,4 +206,57 @@ TEST_F(DownloaderDlgTest, MessageTextIsDrawnWhiteAtTheNextRepaint)
     ASSERT_TRUE(WaitUntilPainted(window));
     EXPECT_GT(white(textArea), 100);
     EXPECT_EQ(white(client), white(textArea));
+}
+
+namespace {
+
+// The smallest rectangle that holds every white pixel inside area; empty
+// when there is none.
+RECT WhiteBounds(const Picture& picture, const RECT& area)
+{
+    RECT bounds = {area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (picture.At(x, y) == kWhite) {
+                bounds = {std::min(bounds.left, static_cast<LONG>(x)), std::min(bounds.top, static_cast<LONG>(y)),
+                          std::max(bounds.right, static_cast<LONG>(x + 1)),
+                          std::max(bounds.bottom, static_cast<LONG>(y + 1))};
+            }
+        }
+    }
+    return bounds;
+}
+
+}  // namespace
+
+// A text as long as the message buffer, or longer, is cut so that it and its
+// terminator end inside the buffer: a short text set after it is drawn where
+// it was drawn before.
+TEST_F(DownloaderDlgTest, ATooLongTextLeavesLaterTextsWhereTheyWere)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    Dialog().ShowNextButton(false);  // its edges are drawn white
+    const char* const shortText = "Step 6.  Updating The Glidedeck.  Please wait while update occurs.";
+    auto drawn = [&](const std::string& text) {
+        Dialog().SetMessageText(text.c_str());
+        Dialog().Refresh();
+        EXPECT_TRUE(WaitUntilPainted(window));
+        const RECT r = WhiteBounds(CaptureOwnClientArea(window), client);
+        return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+    };
+    const std::vector<LONG> before = drawn(shortText);
+    ASSERT_LT(before[0], before[2]) << "the short text shows";
+
+    for (int length : {CDownloaderDlg::kMessageCapacity, CDownloaderDlg::kMessageCapacity + 100}) {
+        SCOPED_TRACE(length);
+        std::string longText;
+        while (static_cast<int>(longText.size()) < length) {
+            longText += "Wide words ";
+        }
+        longText.resize(static_cast<std::size_t>(length));
+        drawn(longText);
+
+        EXPECT_EQ(drawn(shortText), before);
+    }
 }

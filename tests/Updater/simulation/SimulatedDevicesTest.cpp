@@ -1,8 +1,8 @@
-// The simulated surface and boot loader at the far end of the simulated
+// The simulated surface, boot loader and echo at the far end of the simulated
 // ports, and unplugging: the engine's tests stand on them, so they must
 // behave as the update protocol and the system describe.
 
-#include "RecordingReceiver.h"
+#include "midi/RecordingReceiver.h"
 #include "SimulatedMidiTest.h"
 #include "XMIDIInDevice.h"
 #include "XMIDIOutDevice.h"
@@ -122,6 +122,18 @@ TEST_F(DeviceTest, TheSurfaceAnswersTheIdentityRequestOnly)
     EXPECT_THAT(receiver.SysExChunks(),
                 ElementsAre(std::vector<BYTE>{0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x00, 0x20, 0x3C, 0x00, 0x01, 0x00, 0x01,
                                               '1', '.', '3', '5', 0xF7}));
+}
+
+TEST_F(DeviceTest, AnEchoSendsBackEveryMessageUnchanged)
+{
+    AttachEcho(0, 0);
+    Send(Maker({'x'}));
+    ASSERT_EQ(out.SendShortMessage(0x90, 0x3C, 0x40), 0u);
+    Send({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+
+    EXPECT_THAT(receiver.SysExChunks(),
+                ElementsAre(Maker({'x'}), std::vector<BYTE>{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+    EXPECT_THAT(receiver.ShortMessages(), ElementsAre(RecordingReceiver::Short{0x90, 0x00, 0x3C, 0x40, 0}));
 }
 
 // Without an input port open, an answer is counted as lost input.

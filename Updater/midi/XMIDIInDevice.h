@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XMIDIClock.h"
-#include "XMIDIHandle.h"
+#include "XHandle.h"
 #include "XMIDIHeaderQueue.h"
 #include "XMIDIHeaders.h"
 
@@ -55,7 +55,7 @@ private:
     void TakeBackBuffers();
 
     HMIDIIN m_handle = nullptr;
-    XMIDIHandle m_event;
+    XHandle m_event;
     XMIDIReceiver* const m_receiver;
     XMIDIHeaderQueue<XMIDIInHeader> m_headers;
     std::unique_ptr<BYTE[]> m_buffers;

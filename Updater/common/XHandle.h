@@ -3,14 +3,14 @@
 #include <windows.h>
 
 // Owns one kernel handle (an event or a thread) and closes it.
-class XMIDIHandle {
+class XHandle {
 public:
-    XMIDIHandle() = default;
-    explicit XMIDIHandle(HANDLE handle) : m_handle(handle) {}
-    ~XMIDIHandle() { Reset(); }
+    XHandle() = default;
+    explicit XHandle(HANDLE handle) : m_handle(handle) {}
+    ~XHandle() { Reset(); }
 
-    XMIDIHandle(const XMIDIHandle&) = delete;
-    XMIDIHandle& operator=(const XMIDIHandle&) = delete;
+    XHandle(const XHandle&) = delete;
+    XHandle& operator=(const XHandle&) = delete;
 
     HANDLE Get() const { return m_handle; }
     explicit operator bool() const { return m_handle != nullptr; }
