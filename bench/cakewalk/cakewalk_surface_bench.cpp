@@ -13,12 +13,11 @@
 #include <objbase.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "Batches.h"
+#include "BenchRun.h"
 #include "BenchDevice.h"
 #include "ComObject.h"
 #include "common/CritSec.h"
@@ -30,11 +29,6 @@
 #include "VirtualCallProbe.h"
 
 namespace {
-
-struct Options {
-    int batches = 9;
-    long long inputs = 100000;
-};
 
 // Operations in one batch of each figure, from the number of inputs.
 struct BatchSizes {
@@ -60,16 +54,6 @@ struct BatchSizes {
 const int kMessageCounts[] = {24, 200, 1000};
 const int kRefreshListenerCounts[] = {50, 500};
 const int kStateCounts[] = {100, 1000};
-
-bool g_allChecksPassed = true;
-
-void Check(bool holds, const std::string& what)
-{
-    if (!holds) {
-        std::printf("CHECK FAILED: %s\n", what.c_str());
-        g_allChecksPassed = false;
-    }
-}
 
 std::string WithCount(const char* what, const char* name, int count)
 {
@@ -136,7 +120,7 @@ Figure TimeLoop(int batches, long long operations, Operation operation)
 
 // A virtual call, and taking and leaving a critical section (the framework
 // takes one or two per pass of an input), to read the other figures against.
-void MeasureFloor(const Options& options, const BatchSizes& sizes)
+void MeasureFloor(const BenchOptions& options, const BatchSizes& sizes)
 {
     const std::unique_ptr<VirtualCallProbe> probe(NewVirtualCallProbe());
     PrintHeading("floor");
@@ -150,7 +134,7 @@ void MeasureFloor(const Options& options, const BatchSizes& sizes)
 
 // ---- Short input ---------------------------------------------------------------
 
-void MeasureShortInput(const Options& options, const BatchSizes& sizes, int messages)
+void MeasureShortInput(const BenchOptions& options, const BatchSizes& sizes, int messages)
 {
     BenchSurface surface({messages, 0, 0});
     if (!surface.Connect())
@@ -197,7 +181,7 @@ void MeasureShortInput(const Options& options, const BatchSizes& sizes, int mess
 
 // One rebinding is one registration change (unbind or bind) and the input
 // after it, so that work put off until the next input is counted too.
-void MeasureRebinding(const Options& options, const BatchSizes& sizes, int messages)
+void MeasureRebinding(const BenchOptions& options, const BatchSizes& sizes, int messages)
 {
     BenchSurface surface({messages, 0, 0});
     if (!surface.Connect())
@@ -224,7 +208,7 @@ void MeasureRebinding(const Options& options, const BatchSizes& sizes, int messa
     Check(device.HeardBy(Role::kRebound) == 1, "the rebound message hears its input again");
 }
 
-void MeasureConnect(const Options& options, const BatchSizes& sizes, int messages)
+void MeasureConnect(const BenchOptions& options, const BatchSizes& sizes, int messages)
 {
     const Figure figure = MeasureBatches(options.batches, sizes.connects, [&](Stopwatch& stopwatch) {
         for (long long i = 0; i < sizes.connects; ++i) {
@@ -239,7 +223,7 @@ void MeasureConnect(const Options& options, const BatchSizes& sizes, int message
 
 // ---- Refresh and the state stream -----------------------------------------------------
 
-void MeasureRefresh(const Options& options, const BatchSizes& sizes, int listeners)
+void MeasureRefresh(const BenchOptions& options, const BatchSizes& sizes, int listeners)
 {
     BenchSurface surface({0, listeners, 0});
     if (!surface.Connect())
@@ -252,7 +236,7 @@ void MeasureRefresh(const Options& options, const BatchSizes& sizes, int listene
           "every refresh reached every listener");
 }
 
-void MeasureStateStream(const Options& options, const BatchSizes& sizes, int states)
+void MeasureStateStream(const BenchOptions& options, const BatchSizes& sizes, int states)
 {
     BenchSurface surface({0, 0, states});
     if (!surface.Connect())
@@ -288,27 +272,12 @@ void MeasureStateStream(const Options& options, const BatchSizes& sizes, int sta
     persist->Release();
 }
 
-bool ParseOptions(int argc, char** argv, Options* options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--batches") == 0 && hasValue) {
-            options->batches = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--inputs") == 0 && hasValue) {
-            options->inputs = std::atoll(argv[++i]);
-        } else {
-            return false;
-        }
-    }
-    return options->batches > 0 && options->inputs > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (!ParseOptions(argc, argv, &options)) {
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: cakewalk_surface_bench [--batches B] [--inputs I]\n");
         return 2;
     }
@@ -334,5 +303,5 @@ int main(int argc, char** argv)
         MeasureRefresh(options, sizes, listeners);
     for (int states : kStateCounts)
         MeasureStateStream(options, sizes, states);
-    return g_allChecksPassed ? 0 : 1;
+    return CheckResult();
 }

@@ -2,10 +2,16 @@
 
 #include <cstring>
 
+#include "HeapCount.h"
+
 namespace fakehost {
 namespace {
 
 using Object = FakeHost::Object;
+
+// Marks a call into the host as the host's own work: what it allocates for
+// its records is left out of a count of the plug-in's allocations.
+using HostWork = heapcount::NotCounted;
 
 // The identifiers as the host publishes them.
 const char* const kIfaceIds[IfaceCount] = {
@@ -74,6 +80,7 @@ ULONG STDMETHODCALLTYPE ReleaseSlot(Object* self) { return HostOf(self).ReleaseI
 template <int Slot>
 HRESULT STDMETHODCALLTYPE UnexpectedSlot(Object* self)
 {
+    const HostWork work;
     HostOf(self).RecordUnexpected(self->which, Slot);
     return E_NOTIMPL;
 }
@@ -81,6 +88,7 @@ HRESULT STDMETHODCALLTYPE UnexpectedSlot(Object* self)
 // ---- Commands ----
 HRESULT STDMETHODCALLTYPE RunCommand(Object* self, DWORD id)
 {
+    const HostWork work;
     HostOf(self).Record(MakeCall("RunCommand", {id}));
     return HostOf(self).runCommandResult;
 }
@@ -88,6 +96,7 @@ HRESULT STDMETHODCALLTYPE RunCommand(Object* self, DWORD id)
 // ---- Mixer ----
 HRESULT STDMETHODCALLTYPE GetStripCount(Object* self, DWORD type, DWORD* count)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("GetStripCount", {type}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -99,6 +108,7 @@ HRESULT STDMETHODCALLTYPE GetStripCount(Object* self, DWORD type, DWORD* count)
 }
 HRESULT STDMETHODCALLTYPE GetStripName(Object* self, DWORD type, DWORD number, char* buffer, DWORD* length)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("GetStripName", {type, number}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -110,6 +120,7 @@ HRESULT STDMETHODCALLTYPE GetStripName(Object* self, DWORD type, DWORD number, c
 }
 HRESULT STDMETHODCALLTYPE GetParamName(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, char* buffer, DWORD* length)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("GetParamName", {t, n, id, pn}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -121,6 +132,7 @@ HRESULT STDMETHODCALLTYPE GetParamName(Object* self, DWORD t, DWORD n, DWORD id,
 }
 HRESULT STDMETHODCALLTYPE SetParamValue(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, DWORD trigger)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     Call call = MakeCall("SetParamValue", {t, n, id, pn, trigger});
     call.value = value;
@@ -133,6 +145,7 @@ HRESULT STDMETHODCALLTYPE SetParamValue(Object* self, DWORD t, DWORD n, DWORD id
 }
 HRESULT STDMETHODCALLTYPE GetParamValue(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float* value)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("GetParamValue", {t, n, id, pn}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -147,6 +160,7 @@ HRESULT STDMETHODCALLTYPE GetParamValue(Object* self, DWORD t, DWORD n, DWORD id
 HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, float value, char* buffer,
                                        DWORD* length)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     Call call = MakeCall("GetParamText", {t, n, id, pn});
     call.value = value;
@@ -160,6 +174,7 @@ HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id,
 }
 HRESULT STDMETHODCALLTYPE SetParamTouch(Object* self, DWORD t, DWORD n, DWORD id, DWORD pn, BOOL touched)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("SetParamTouch", {t, n, id, pn, static_cast<uint64_t>(touched)}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -168,6 +183,7 @@ HRESULT STDMETHODCALLTYPE SetParamTouch(Object* self, DWORD t, DWORD n, DWORD id
 HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table, DWORD t, DWORD n, DWORD id,
                   DWORD pn, BOOL on)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall(name, {t, n, id, pn, static_cast<uint64_t>(on)}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -179,6 +195,7 @@ HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeH
 HRESULT GetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeHost::*table, DWORD t, DWORD n, DWORD id,
                   DWORD pn, BOOL* on)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall(name, {t, n, id, pn}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -208,6 +225,7 @@ HRESULT STDMETHODCALLTYPE GetReadEnable(Object* self, DWORD t, DWORD n, DWORD id
 // ---- MIDI output ----
 HRESULT STDMETHODCALLTYPE SendShortMsg(Object* self, void* sender, DWORD message)
 {
+    const HostWork work;
     Call call = MakeCall("SendShortMsg", {message});
     call.sender = sender;
     HostOf(self).Record(call);
@@ -215,6 +233,7 @@ HRESULT STDMETHODCALLTYPE SendShortMsg(Object* self, void* sender, DWORD message
 }
 HRESULT STDMETHODCALLTYPE SendLongMsg(Object* self, void* sender, DWORD count, BYTE* bytes)
 {
+    const HostWork work;
     Call call = MakeCall("SendLongMsg", {count});
     call.sender = sender;
     if (bytes)
@@ -226,6 +245,7 @@ HRESULT STDMETHODCALLTYPE SendLongMsg(Object* self, void* sender, DWORD count, B
 // ---- Transport ----
 HRESULT STDMETHODCALLTYPE SetTransportFlag(Object* self, DWORD flag, BOOL on)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("SetTransportFlag", {flag, static_cast<uint64_t>(on)}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -235,6 +255,7 @@ HRESULT STDMETHODCALLTYPE SetTransportFlag(Object* self, DWORD flag, BOOL on)
 }
 HRESULT STDMETHODCALLTYPE GetTransportFlag(Object* self, DWORD flag, BOOL* on)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("GetTransportFlag", {flag}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -246,6 +267,7 @@ HRESULT STDMETHODCALLTYPE GetTransportFlag(Object* self, DWORD flag, BOOL* on)
 }
 HRESULT STDMETHODCALLTYPE SetTimeMark(Object* self, DWORD mark, BYTE* time)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     Call call = MakeCall("SetTimeMark", {mark});
     if (time)
@@ -260,6 +282,7 @@ HRESULT STDMETHODCALLTYPE SetTimeMark(Object* self, DWORD mark, BYTE* time)
 }
 HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     Call call = MakeCall("GetTimeMark", {mark});
     if (time)
@@ -284,6 +307,7 @@ HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
 // ---- Refresh ----
 HRESULT STDMETHODCALLTYPE RequestRefresh(Object* self, DWORD cookie)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     host.Record(MakeCall("RequestRefresh", {cookie}));
     std::lock_guard<std::mutex> guard(host.lock);
@@ -293,6 +317,7 @@ HRESULT STDMETHODCALLTYPE RequestRefresh(Object* self, DWORD cookie)
 }
 HRESULT STDMETHODCALLTYPE RefreshSlot6(Object* self, DWORD value)
 {
+    const HostWork work;
     HostOf(self).Record(MakeCall("RefreshSlot6", {value}));
     return S_OK;
 }
@@ -300,6 +325,7 @@ HRESULT STDMETHODCALLTYPE RefreshSlot6(Object* self, DWORD value)
 // ---- Identity ----
 HRESULT STDMETHODCALLTYPE RegisterSurface(Object* self, void* surface, DWORD* surfaceId)
 {
+    const HostWork work;
     FakeHost& host = HostOf(self);
     Call call = MakeCall("RegisterSurface", {});
     call.sender = surface;
@@ -310,6 +336,7 @@ HRESULT STDMETHODCALLTYPE RegisterSurface(Object* self, void* surface, DWORD* su
 }
 HRESULT STDMETHODCALLTYPE QueryCapability(Object* self, DWORD capability)
 {
+    const HostWork work;
     HostOf(self).Record(MakeCall("QueryCapability", {capability}));
     return HostOf(self).queryCapabilityResult;
 }
@@ -317,6 +344,7 @@ HRESULT STDMETHODCALLTYPE QueryCapability(Object* self, DWORD capability)
 // ---- Interface 10 ----
 HRESULT STDMETHODCALLTYPE GetHostValue(Object* self, DWORD* value)
 {
+    const HostWork work;
     HostOf(self).Record(MakeCall("GetHostValue", {}));
     if (value)
         *value = HostOf(self).hostValueToGive;
@@ -326,6 +354,7 @@ HRESULT STDMETHODCALLTYPE GetHostValue(Object* self, DWORD* value)
 // ---- Surface focus ----
 HRESULT STDMETHODCALLTYPE NotifyBankChanged(Object* self, DWORD surfaceId)
 {
+    const HostWork work;
     HostOf(self).Record(MakeCall("NotifyBankChanged", {surfaceId}));
     return HostOf(self).notifyBankChangedResult;
 }
@@ -403,6 +432,7 @@ FakeHost::~FakeHost() = default;
 
 HRESULT FakeHost::QueryInterface(REFIID iid, void** object)
 {
+    const HostWork work;
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -434,6 +464,7 @@ ULONG FakeHost::AddRefIface(Iface which) { return static_cast<ULONG>(++m_refs[wh
 
 ULONG FakeHost::ReleaseIface(Iface which)
 {
+    const HostWork work;
     const LONG left = --m_refs[which];
     if (left < 0)
         RecordUnexpected(which, 2);  // released more often than handed out

@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+#include "HeapCount.h"
+
+namespace {
+// The clock's own records are no part of the code it times: a count of that
+// code's allocations leaves them out.
+using ClockWork = heapcount::NotCounted;
+}  // namespace
+
 CManualClock::CManualClock() { CClock::Install(this); }
 
 CManualClock::~CManualClock() { CClock::Install(nullptr); }
@@ -30,6 +38,7 @@ void CManualClock::RunTicks(int count)
     for (int tick = 0; tick < count; ++tick) {
         std::vector<UINT> due;
         {
+            const ClockWork work;
             std::lock_guard<std::mutex> lock(m_lock);
             m_tickCount += 10;
             m_mediaTime += 10;
@@ -43,6 +52,7 @@ void CManualClock::RunTicks(int count)
         for (UINT id : due) {
             Timer timer;
             {
+                const ClockWork work;
                 std::lock_guard<std::mutex> lock(m_lock);
                 auto found = m_timers.find(id);
                 if (found == m_timers.end())
@@ -118,18 +128,21 @@ MMRESULT CManualClock::GetDevCaps(TIMECAPS* caps)
 
 MMRESULT CManualClock::BeginPeriod(UINT period)
 {
+    const ClockWork work;
     Log("timeBeginPeriod(" + std::to_string(period) + ")");
     return TIMERR_NOERROR;
 }
 
 MMRESULT CManualClock::EndPeriod(UINT period)
 {
+    const ClockWork work;
     Log("timeEndPeriod(" + std::to_string(period) + ")");
     return TIMERR_NOERROR;
 }
 
 UINT CManualClock::SetEvent(UINT delay, UINT resolution, LPTIMECALLBACK proc, DWORD_PTR user, UINT flags)
 {
+    const ClockWork work;
     char text[64];
     std::snprintf(text, sizeof text, "timeSetEvent(%u,%u,0x%x)", delay, resolution, flags);
     Log(text);
@@ -144,6 +157,7 @@ UINT CManualClock::SetEvent(UINT delay, UINT resolution, LPTIMECALLBACK proc, DW
 
 MMRESULT CManualClock::KillEvent(UINT timerId)
 {
+    const ClockWork work;
     Log("timeKillEvent");
     std::lock_guard<std::mutex> lock(m_lock);
     return m_timers.erase(timerId) ? TIMERR_NOERROR : MMSYSERR_INVALPARAM;

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "HostMixerIds.h"
+#include "common/ReadyMutex.h"
 
 struct DeviceButtonState {
     std::atomic<bool> shiftLatched{false};
@@ -34,7 +35,7 @@ struct DeviceButtonState {
     std::atomic<DWORD> lastTransportStatus{1};  // stopped
     std::atomic<bool> automationEnabled{true};
 
-    std::mutex selectionLock;
+    CReadyMutex selectionLock;
 
     // Forgets every held button and the Shift latch: a release that did not
     // come before the connection ended never comes.

@@ -45,10 +45,12 @@ HRESULT CMidiMsg::SetType(int kind)
     // The value range of each kind: 7 bits, 14 bits, or none for text.
     const DWORD k7 = 127, k14 = 16383, kNone = 0;
     static const DWORD kMaxValues[] = {k7, k7, k7, k14, k14, k14, k14, k7, k14, k14, kNone, k14, k7, k7, k7};
+    CCritSecLock lock(m_lock);
     m_kind = kind;
     if (kind < kController || kind > kPolyPressure)
         return E_INVALIDARG;
     m_maxValue = kMaxValues[kind];
+    KeepRoomForLastSent();
     return S_OK;
 }
 
@@ -104,7 +106,9 @@ HRESULT CMidiMsg::SetPort(WORD port)
 }
 HRESULT CMidiMsg::SetTextLength(DWORD length)
 {
+    CCritSecLock lock(m_lock);
     m_textLength = length;
+    KeepRoomForLastSent();
     return S_OK;
 }
 HRESULT CMidiMsg::SetReservedTail(DWORD tail)
@@ -132,13 +136,20 @@ HRESULT CMidiMsg::SetSuppressDuplicates(BOOL on)
 
 namespace {
 
+// The widest text field laid out on the stack: the display's whole line (40
+// characters) and every narrower field.
+const DWORD kTextFieldOnStack = 64;
+
 HRESULT StoreFraming(TaskMemBytes& target, const BYTE* bytes, DWORD length)
 {
     if (bytes == nullptr)
         return E_POINTER;
-    target.Reset();
-    if (length == 0)
+    if (length == 0) {
+        target.Reset();
         return S_FALSE;
+    }
+    // Framing of the size held is copied over it (a ring's mode changes on
+    // MIDI input); a failed allocation leaves nothing held.
     return target.Assign(bytes, length) ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -152,13 +163,32 @@ std::vector<BYTE> CopyOf(const TaskMemBytes& bytes)
 HRESULT CMidiMsg::SetSysexPrefix(const BYTE* bytes, DWORD length)
 {
     CCritSecLock lock(m_lock);
-    return StoreFraming(m_sysexPrefix, bytes, length);
+    const HRESULT hr = StoreFraming(m_sysexPrefix, bytes, length);
+    KeepRoomForLastSent();
+    return hr;
 }
 
 HRESULT CMidiMsg::SetSysexSuffix(const BYTE* bytes, DWORD length)
 {
     CCritSecLock lock(m_lock);
-    return StoreFraming(m_sysexSuffix, bytes, length);
+    const HRESULT hr = StoreFraming(m_sysexSuffix, bytes, length);
+    KeepRoomForLastSent();
+    return hr;
+}
+
+void CMidiMsg::KeepRoomForLastSent()
+{
+    DWORD payload = 0;
+    switch (m_kind) {
+    case kSysex7: payload = 1; break;
+    case kSysex14MsbFirst:
+    case kSysex14LsbFirst: payload = 2; break;
+    case kSysexText: payload = m_textLength; break;  // 0: texts of any length
+    default: return;
+    }
+    if (payload == 0)
+        return;
+    m_lastLongSent.Reserve(m_sysexPrefix.Size() + payload + m_sysexSuffix.Size());
 }
 
 std::vector<BYTE> CMidiMsg::GetSysexPrefix() const
@@ -290,20 +320,28 @@ HRESULT CMidiMsg::SendText(DWORD length, const char* text)
 
     const DWORD tail = m_reservedTail < fieldLength ? m_reservedTail : fieldLength;
     const DWORD width = fieldLength - tail;
-    std::unique_ptr<char[]> field(new (std::nothrow) char[fieldLength]);
-    if (!field)
-        return E_OUTOFMEMORY;
-    std::memset(field.get(), m_padChar, fieldLength);
+    // The surface's fields are laid out on the stack; only a wider one takes
+    // a block of its own.
+    char onStack[kTextFieldOnStack];
+    std::unique_ptr<char[]> onHeap;
+    char* field = onStack;
+    if (fieldLength > sizeof onStack) {
+        onHeap.reset(new (std::nothrow) char[fieldLength]);
+        if (!onHeap)
+            return E_OUTOFMEMORY;
+        field = onHeap.get();
+    }
+    std::memset(field, m_padChar, fieldLength);
     if (length <= width) {
         if (length > 0)
-            std::memcpy(field.get(), text, length);
+            std::memcpy(field, text, length);
     } else if (m_abbreviate) {
         const int sourceLength = length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(length);
-        Abbreviate(text, sourceLength, field.get(), static_cast<int>(width), static_cast<char>(m_padChar));
+        Abbreviate(text, sourceLength, field, static_cast<int>(width), static_cast<char>(m_padChar));
     } else {
-        std::memcpy(field.get(), text, width);
+        std::memcpy(field, text, width);
     }
-    return SendLongPayload(fieldLength, reinterpret_cast<const BYTE*>(field.get()));
+    return SendLongPayload(fieldLength, reinterpret_cast<const BYTE*>(field));
 }
 
 HRESULT CMidiMsg::SendLongPayload(DWORD length, const BYTE* payload)
@@ -354,7 +392,8 @@ HRESULT CMidiMsg::SendAssembled(DWORD total, BYTE* bytes)
 void CMidiMsg::ResetLastSent()
 {
     CCritSecLock lock(m_lock);
-    m_lastLongSent.Reset();
+    // Keeps the block for the next send, which has the same size.
+    m_lastLongSent.Forget();
     m_lastShortSent = static_cast<DWORD>(-1);
 }
 

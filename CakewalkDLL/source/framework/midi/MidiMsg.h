@@ -116,6 +116,10 @@ public:
 private:
     bool DecodeShortMsg(DWORD message, DWORD* value);
     HRESULT SendAssembled(DWORD total, BYTE* bytes);
+    // Under m_lock, after the kind, the framing or the text length changed:
+    // a SysEx kind whose messages all have one size keeps a block of that
+    // size for the last message sent, so that no send allocates it.
+    void KeepRoomForLastSent();
 
     int m_kind = kController;
     WORD m_controller = 0;
@@ -148,8 +152,11 @@ private:
 
     // Sending state: one send through this message at a time, so that the
     // parts of a pair never interleave with another thread's and the
-    // last-sent memory matches what went out last.
-    BYTE m_sendBuffer[32] = {};
+    // last-sent memory matches what went out last. The send buffer holds
+    // the longest message the surface takes, the display's whole line (50
+    // bytes); a longer one takes a block of its own.
+    static constexpr DWORD kSendBufferSize = 64;
+    BYTE m_sendBuffer[kSendBufferSize] = {};
     TaskMemBytes m_lastLongSent;  // empty: nothing held (length -1)
     DWORD m_lastShortSent = static_cast<DWORD>(-1);
     BOOL m_suppressDuplicates = TRUE;

@@ -50,11 +50,14 @@ int CStateMgr::RegisterState(CStateShifter* state)
     if (!state)
         return 0;
     const DWORD id = state->GetId();
+    size_t registered = 0;
     {
         CCritSecLock lock(m_statesLock);
         if (!m_states.emplace(id, state).second)
             return 0;
+        registered = m_states.size();
     }
+    KeepRoomFor(registered);
     // The subscription reports the state's value at once: a new state is
     // persistent, so registering marks the manager changed.
     m_dirtyState.Subscribe(id);
@@ -98,17 +101,40 @@ HRESULT CStateMgr::CDirtyState::OnStateChange(DWORD id, int /*value*/)
 
 // ---- Queued changes ------------------------------------------------------------
 
+std::vector<CStateMgr::PendingChange>::iterator CStateMgr::PendingPosition(DWORD id)
+{
+    return std::lower_bound(m_pending.begin(), m_pending.end(), id,
+                            [](const PendingChange& change, DWORD than) { return change.id < than; });
+}
+
+void CStateMgr::KeepRoomFor(size_t registered)
+{
+    CCritSecLock lock(m_lock);
+    // Room grows by doubling, so that a declaration of many states moves the
+    // lists only a few times.
+    if (m_pending.capacity() < registered)
+        m_pending.reserve(std::max(registered, 2 * m_pending.capacity()));
+    if (m_delayed.capacity() < registered)
+        m_delayed.reserve(std::max(registered, 2 * m_delayed.capacity()));
+}
+
 void CStateMgr::SetState(DWORD id, int value)
 {
     CCritSecLock lock(m_lock);
-    m_pending[id] = value;
+    auto at = PendingPosition(id);
+    if (at != m_pending.end() && at->id == id)
+        at->value = value;
+    else
+        m_pending.insert(at, PendingChange{id, value});
     m_hasPending = true;
 }
 
 void CStateMgr::ReapplyState(DWORD id)
 {
     CCritSecLock lock(m_lock);
-    m_pending.try_emplace(id, std::nullopt);
+    auto at = PendingPosition(id);
+    if (at == m_pending.end() || at->id != id)
+        m_pending.insert(at, PendingChange{id, std::nullopt});
     m_hasPending = true;
 }
 
@@ -126,11 +152,14 @@ void CStateMgr::FlushStates()
         std::optional<int> value;
         {
             CCritSecLock lock(m_lock);
-            auto next = first ? m_pending.begin() : m_pending.upper_bound(lastId);
+            auto next =
+                first ? m_pending.begin()
+                      : std::upper_bound(m_pending.begin(), m_pending.end(), lastId,
+                                         [](DWORD than, const PendingChange& change) { return than < change.id; });
             if (next == m_pending.end())
                 return;
-            id = next->first;
-            value = next->second;
+            id = next->id;
+            value = next->value;
             m_pending.erase(next);
             m_hasPending = !m_pending.empty();
         }
@@ -168,7 +197,9 @@ void CStateMgr::SetStateDelayed(DWORD id, int value, DWORD delayMs, BOOL replace
 void CStateMgr::DropChanges(DWORD id)
 {
     CCritSecLock lock(m_lock);
-    m_pending.erase(id);
+    auto recorded = PendingPosition(id);
+    if (recorded != m_pending.end() && recorded->id == id)
+        m_pending.erase(recorded);
     m_hasPending = !m_pending.empty();
     // The timer stays scheduled: taking it off here would wait for a tick
     // under way, which needs this lock.
@@ -274,9 +305,9 @@ size_t CStateMgr::ApplyPairs(const std::vector<std::pair<DWORD, int>>& pairs,
     // the loaded container tells it, re-applies the loaded value anyway.)
     CCritSecLock lock(m_lock);
     for (CStateShifter* state : loaded) {
-        auto recorded = m_pending.find(state->GetId());
-        if (recorded != m_pending.end() && recorded->second)
-            recorded->second = state->GetValue();
+        auto recorded = PendingPosition(state->GetId());
+        if (recorded != m_pending.end() && recorded->id == state->GetId() && recorded->value)
+            recorded->value = state->GetValue();
     }
     return loaded.size();
 }

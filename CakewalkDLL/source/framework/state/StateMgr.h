@@ -100,18 +100,28 @@ private:
         DWORD id;
         int value;
     };
+    // A recorded change; one without a value re-applies the state's own.
+    struct PendingChange {
+        DWORD id;
+        std::optional<int> value;
+    };
 
     // Applies the pairs of registered persistent states; the pairs of ids
     // without a state are handed back. The number of states loaded.
     size_t ApplyPairs(const std::vector<std::pair<DWORD, int>>& pairs, std::vector<std::pair<DWORD, int>>* unmatched);
     void InsertDelayed(const DelayedStateChange& change);
     void ScheduleTimer(WORD milliseconds);
+    // Under m_lock: the recorded change of the id, or where it would go.
+    std::vector<PendingChange>::iterator PendingPosition(DWORD id);
+    // Makes room for a change of every registered state in the recorded and
+    // delayed changes, so that recording them allocates nothing.
+    void KeepRoomFor(size_t registered);
 
     std::map<DWORD, CStateShifter*> m_states;
     std::atomic<BOOL> m_changed{FALSE};
     CDirtyState m_dirtyState;
-    // Recorded changes by id; one without a value re-applies the state's own.
-    std::map<DWORD, std::optional<int>> m_pending;
+    // Recorded changes, ordered by id, at most one per id.
+    std::vector<PendingChange> m_pending;
     std::atomic<bool> m_hasPending{false};  // m_pending is not empty; written under m_lock
     // Ordered by due time, earliest first; equal due times in request order.
     std::vector<DelayedStateChange> m_delayed;

@@ -1,13 +1,38 @@
 #include "timer/TimerManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "timer/Clock.h"
 #include "timer/TimerClient.h"
 
+namespace {
+
+// Room for a surface's clients (the state manager, the transport and the
+// last-parameter throttle) and more.
+const size_t kRoomForClients = 8;
+
+// The scheduled clients are ordered by address: where the client is, or
+// would go.
+template <class Clients>
+auto Position(Clients& clients, CTimerClient* client)
+{
+    return std::lower_bound(clients.begin(), clients.end(), client, std::less<CTimerClient*>());
+}
+
+template <class Clients, class Iterator>
+bool Holds(Clients& clients, Iterator at, CTimerClient* client)
+{
+    return at != clients.end() && *at == client;
+}
+
+}  // namespace
+
 CTimerManager::CTimerManager(CControlSurface* owner) : m_pSurface(owner)
 {
+    m_clients.reserve(kRoomForClients);
+    m_calls.reserve(kRoomForClients);
     TIMECAPS caps{};
     if (CClock::GetDevCaps(&caps) == TIMERR_NOERROR && caps.wPeriodMin > kTickMs)
         m_resolution = static_cast<WORD>(std::min<UINT>(caps.wPeriodMin, 0xFFFF));
@@ -42,8 +67,11 @@ HRESULT CTimerManager::ScheduleClient(CTimerClient* client, WORD milliseconds)
         return E_POINTER;
     if (milliseconds != 0) {
         CCritSecLock lock(m_lock);
-        if (m_clients.insert(client).second)
+        auto at = Position(m_clients, client);
+        if (!Holds(m_clients, at, client)) {
+            m_clients.insert(at, client);
             StartLocked();
+        }
         client->m_period = static_cast<WORD>(std::max(milliseconds / kTickMs, 1));
         client->m_count = 0;
         return S_OK;
@@ -52,12 +80,15 @@ HRESULT CTimerManager::ScheduleClient(CTimerClient* client, WORD milliseconds)
     bool removed = false;
     {
         CCritSecLock lock(m_lock);
-        removed = m_clients.erase(client) != 0;
+        auto at = Position(m_clients, client);
+        removed = Holds(m_clients, at, client);
+        if (removed)
+            m_clients.erase(at);
         if (removed && m_clients.empty())
             toKill = StopLocked();
     }
     Kill(toKill);
-    // Out of the set, the client is noted by no further tick; a tick that
+    // Out of the list, the client is noted by no further tick; a tick that
     // noted it before (also one that fired it as a one-shot) may still call it.
     WaitForCalls(client);
     return removed ? S_OK : S_FALSE;
@@ -74,7 +105,7 @@ BOOL CTimerManager::IsRunning() const
 BOOL CTimerManager::IsScheduled(CTimerClient* client) const
 {
     CCritSecLock lock(m_lock);
-    return m_clients.count(client) != 0;
+    return Holds(m_clients, Position(m_clients, client), client);
 }
 
 void CALLBACK CTimerManager::TimeProc(UINT timerId, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
@@ -85,48 +116,58 @@ void CALLBACK CTimerManager::TimeProc(UINT timerId, UINT, DWORD_PTR user, DWORD_
 void CTimerManager::Tick(bool anyTimer, UINT timerId)
 {
     const DWORD threadId = GetCurrentThreadId();
-    std::vector<CTimerClient*> firing;
     UINT toKill = 0;
     {
         CCritSecLock lock(m_lock);
         if (!anyTimer && (!m_running || timerId != m_timerId))
             return;
-        for (auto it = m_clients.begin(); it != m_clients.end();) {
-            CTimerClient* client = *it;
+        // The clients that fire are noted as this thread's calls; one-shot
+        // ones leave the list, which closes up in place.
+        std::lock_guard<std::mutex> calls(m_callsLock);
+        auto kept = m_clients.begin();
+        for (CTimerClient* client : m_clients) {
+            bool stays = true;
             if (++client->m_count >= client->m_period) {
                 client->m_count = 0;
-                firing.push_back(client);
-                if (client->m_oneShot) {
-                    it = m_clients.erase(it);
-                    continue;
-                }
+                m_calls.push_back(Call{client, threadId, false});
+                stays = !client->m_oneShot;
             }
-            ++it;
+            if (stays)
+                *kept++ = client;
         }
+        m_clients.erase(kept, m_clients.end());
         if (m_clients.empty())
             toKill = StopLocked();
-        if (!firing.empty()) {
-            std::lock_guard<std::mutex> calls(m_callsLock);
-            for (CTimerClient* client : firing)
-                m_calls.push_back(Call{client, threadId});
-        }
     }
     // Called from the timer's own callback, the kill does not wait for it.
     Kill(toKill);
     // The clients run without the lock, so they may schedule or remove
     // clients, themselves included.
-    for (CTimerClient* client : firing) {
+    while (CTimerClient* client = NextCall(threadId)) {
         client->OnTimer();
         CallDone(client, threadId);
     }
+}
+
+CTimerClient* CTimerManager::NextCall(DWORD threadId)
+{
+    std::lock_guard<std::mutex> calls(m_callsLock);
+    for (Call& call : m_calls) {
+        if (call.threadId == threadId && !call.started) {
+            call.started = true;
+            return call.client;
+        }
+    }
+    return nullptr;
 }
 
 void CTimerManager::CallDone(CTimerClient* client, DWORD threadId)
 {
     {
         std::lock_guard<std::mutex> calls(m_callsLock);
-        auto found = std::find_if(m_calls.begin(), m_calls.end(),
-                                  [&](const Call& call) { return call.client == client && call.threadId == threadId; });
+        auto found = std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& call) {
+            return call.client == client && call.threadId == threadId && call.started;
+        });
         if (found != m_calls.end())
             m_calls.erase(found);
     }

@@ -7,10 +7,10 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "common/CritSec.h"
+#include "common/ReadyMutex.h"
 
 class CControlSurface;
 class CTimerClient;
@@ -58,23 +58,30 @@ private:
     // Waits until no tick on another thread is about to call the client or
     // calling it.
     void WaitForCalls(CTimerClient* client);
+    // The next client that the tick on threadId noted and has not called
+    // yet, in the order noted; null when none is left.
+    CTimerClient* NextCall(DWORD threadId);
     void CallDone(CTimerClient* client, DWORD threadId);
 
     // A client that a tick noted as firing, until its OnTimer has returned.
     struct Call {
         CTimerClient* client;
         DWORD threadId;  // the thread of the tick that calls it
+        bool started;    // its OnTimer is under way
     };
 
     CControlSurface* m_pSurface;
     UINT m_timerId = 0;
     WORD m_resolution = kTickMs;
     BOOL m_running = FALSE;
-    std::set<CTimerClient*> m_clients;
+    // The scheduled clients, ordered by address. Both lists keep room for
+    // the clients a surface has (scheduling and ticks run on the MIDI input
+    // and timer threads), so that they allocate only beyond that.
+    std::vector<CTimerClient*> m_clients;
     // Last in the lock order (docs/architecture.md) but for m_callsLock.
     mutable CCritSec m_lock;
     // The calls of running ticks; taken after m_lock when both are held.
     std::vector<Call> m_calls;
-    std::mutex m_callsLock;
+    CReadyMutex m_callsLock;
     std::condition_variable m_callDone;
 };

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "HostTime.h"
+#include "common/ReadyMutex.h"
 #include "host/HostNotifyListener.h"
 #include "midi/MidiMsgListener.h"
 #include "state/StateConditionSet.h"
@@ -171,7 +172,7 @@ private:
     // its tick count: written by the binding calls and the MIDI input thread,
     // read by the timer and refresh threads. Taken alone, with nothing taken
     // under it (docs/architecture.md).
-    std::mutex m_lock;
+    CReadyMutex m_lock;
     CBindingKey m_actions[kActionCount];
     RepeatMap m_repeats;
     // Records are shared, so that a tick or an input that found one may use

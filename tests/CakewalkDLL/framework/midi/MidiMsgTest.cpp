@@ -242,11 +242,12 @@ TEST_F(MidiMsgTest, RepeatedSysexIsSuppressedUntilItChangesOrIsReset)
     EXPECT_EQ(expected, host.LongMsgs());
 }
 
-TEST_F(MidiMsgTest, LongPayloadAboveThirtyTwoBytesIsSentWhole)
+// Beyond the message's own send buffer (the display's whole line fits it).
+TEST_F(MidiMsgTest, LongPayloadBeyondTheSendBufferIsSentWhole)
 {
     ConnectQuietly();
     CMidiMsg* msg = NewMsg(10, Frame);
-    Bytes payload(40);
+    Bytes payload(100);
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<BYTE>(i);
     EXPECT_EQ(S_OK, msg->SendLongPayload(static_cast<DWORD>(payload.size()), payload.data()));
@@ -324,6 +325,7 @@ TEST_F(MidiMsgTest, TextFieldsArePaddedCutOrAbbreviated)
         {"tail longer than the field", 3, 9, TRUE, '-', "xy", "---"},
         {"empty text", 4, 0, TRUE, ' ', "", "    "},
         {"no field length sends the text as it is", 0, 0, TRUE, ' ', "anything long", "anything long"},
+        {"a field wider than any of the surface's", 100, 0, TRUE, '.', "wide", "wide" + std::string(96, '.')},
     };
     ConnectQuietly();
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "HeapCount.h"
 #include "midi/TaskMemBytes.h"
 
 namespace {
@@ -44,4 +45,38 @@ TEST(TaskMemBytesTest, AStringOfTheLengthHeldIsCopiedOverIt)
     ASSERT_TRUE(bytes.Assign(three.data(), 3));
     ASSERT_TRUE(bytes.Assign(bytes.Data(), 3)) << "its own bytes";
     EXPECT_EQ(three, Held(bytes));
+}
+
+// What a send does with a message's last-sent memory after ResetLastSent,
+// and after its framing was set: no allocation.
+TEST(TaskMemBytesTest, AForgottenOrReservedBlockTakesTheNextStringOfItsLength)
+{
+    const Bytes three = {1, 2, 3};
+    const Bytes other = {4, 5, 6};
+
+    TaskMemBytes forgotten;
+    ASSERT_TRUE(forgotten.Assign(three.data(), 3));
+    forgotten.Forget();
+    EXPECT_FALSE(forgotten.IsHeld());
+    EXPECT_EQ(0u, forgotten.Size());
+    EXPECT_FALSE(forgotten.Equals(three.data(), 3));
+    heapcount::Counting afterForget;
+    ASSERT_TRUE(forgotten.Assign(other.data(), 3));
+    afterForget.Stop();
+    EXPECT_EQ(0, afterForget.Allocations());
+    EXPECT_EQ(other, Held(forgotten));
+
+    TaskMemBytes reserved;
+    reserved.Reserve(3);
+    EXPECT_FALSE(reserved.IsHeld());
+    heapcount::Counting afterReserve;
+    ASSERT_TRUE(reserved.Assign(three.data(), 3));
+    reserved.Reserve(3);
+    afterReserve.Stop();
+    EXPECT_EQ(0, afterReserve.Allocations());
+    EXPECT_TRUE(reserved.Equals(three.data(), 3)) << "a reservation of the length held keeps the string";
+    reserved.Reserve(4);
+    EXPECT_FALSE(reserved.IsHeld()) << "a reservation of another length drops it";
+    ASSERT_TRUE(reserved.Assign(other.data(), 3));
+    EXPECT_EQ(other, Held(reserved));
 }
