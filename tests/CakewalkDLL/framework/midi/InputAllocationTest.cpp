@@ -1,30 +1,13 @@
 // MIDI input after connect allocates nothing: a burst of matched short and
 // SysEx messages of every kind, through the host's calls to listeners of
-// every value mode, while every operator new on this thread is counted.
+// every value mode, while every heap allocation of every thread is counted
+// (tests/support/heap_count).
 #include <windows.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "HeapCount.h"
 #include "MidiTestSupport.h"
 
 namespace {
-
-std::atomic<DWORD> g_countingThread{0};  // 0 is no thread's id
-std::atomic<long> g_allocations{0};
-
-// Counts the allocations of this thread while it lives.
-class AllocationCount {
-public:
-    AllocationCount()
-    {
-        g_allocations = 0;
-        g_countingThread = GetCurrentThreadId();
-    }
-    ~AllocationCount() { g_countingThread = 0; }
-    long Allocations() const { return g_allocations; }
-};
 
 // A listener that allocates nothing when told: it counts deliveries.
 class QuietListener final : public CMidiMsgListener {
@@ -48,21 +31,6 @@ private:
 };
 
 }  // namespace
-
-// Every operator new of the program comes here; the other forms of new call it.
-void* operator new(std::size_t size)
-{
-    if (g_countingThread.load(std::memory_order_relaxed) == GetCurrentThreadId())
-        ++g_allocations;
-    for (;;) {
-        if (void* block = std::malloc(size == 0 ? 1 : size))
-            return block;
-        std::new_handler handler = std::get_new_handler();
-        if (handler == nullptr)
-            throw std::bad_alloc();
-        handler();
-    }
-}
 
 class InputAllocationTest : public MidiFixture {
 protected:
@@ -143,17 +111,14 @@ TEST_F(InputAllocationTest, MatchedInputAllocatesNothing)
     };
     BYTE framed[] = {0xF0, 0x00, 0x01, 0x01, 0x48, 0xF7};
     const int kRounds = 50;
-    long allocations = 0;
-    {
-        AllocationCount count;
-        for (int round = 0; round < kRounds; ++round) {
-            for (DWORD message : burst)
-                surface->MidiInShortMsg(message);
-            surface->MidiInLongMsg(sizeof framed, framed);
-        }
-        allocations = count.Allocations();
+    heapcount::Counting count;
+    for (int round = 0; round < kRounds; ++round) {
+        for (DWORD message : burst)
+            surface->MidiInShortMsg(message);
+        surface->MidiInLongMsg(sizeof framed, framed);
     }
-    EXPECT_EQ(0, allocations);
+    count.Stop();
+    EXPECT_EQ(0, count.Allocations()) << count.Origins();
     for (const QuietListener* listener : heard)
         EXPECT_GT(listener->values, 0) << "every listener was reached";
 }
