@@ -157,4 +157,4 @@ HRESULT SetTransportLedState(CSurfaceImp*, DWORD) { return S_OK; }
 
 BYTE IsAutomationEnabled() { return 0; }
 
-void RefreshSettings() {}
+void RefreshSettings(CSurfaceImp*) {}

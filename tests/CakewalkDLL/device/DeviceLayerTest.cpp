@@ -61,7 +61,7 @@ TEST(DeviceLayerTest, WithoutADeviceSurfaceTheHooksDoNothing)
     EXPECT_EQ(nullptr, GetDeviceSurface());
     EXPECT_EQ(S_FALSE, OnRefreshSurface(nullptr, 1));
     EXPECT_EQ(S_FALSE, SetTransportLedState(nullptr, 2));
-    RefreshSettings();
+    RefreshSettings(nullptr);
 }
 
 TEST(DeviceLayerTest, AutomationFlagNeedsNoDeviceSurface)

@@ -312,7 +312,7 @@ TEST_F(PropertyPageSessionTest, AfterThePageClosedALoadRefreshesNoPageAndStillPr
     EXPECT_THAT(CommandsOf(kEditButton), ElementsAre(186u));
 }
 
-TEST_F(PropertyPageSessionTest, WithTwoSurfacesThePageActsOnTheLastBuiltAndEitherSaveRefreshesIt)
+TEST_F(PropertyPageSessionTest, WithTwoSurfacesThePageActsOnTheLastBuiltAndALoadOrSaveShowsItsSurfacesSettings)
 {
     ASSERT_EQ(S_OK, CreateConnectedSurface(&secondSurface));
     Pick(kProjCombo, 21);  // "Edit | Undo"
@@ -324,8 +324,15 @@ TEST_F(PropertyPageSessionTest, WithTwoSurfacesThePageActsOnTheLastBuiltAndEithe
     ASSERT_NO_FATAL_FAILURE(Close());
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_THAT(Selections(), ElementsAre(CB_ERR, CB_ERR, CB_ERR, CB_ERR, CB_ERR));
-    Save();  // the first surface's save refreshes the page from the surface built last
-    EXPECT_THAT(Selections(), ElementsAre(1, 2, 3, 4, 90));
+    Save();  // the first surface's save refreshes the page from the first surface
+    EXPECT_THAT(Selections(), ElementsAre(1, 2, 3, 4, 5)) << "none stored on the first: its defaults";
+    Save(secondSurface);
+    EXPECT_THAT(Selections(), ElementsAre(1, 2, 3, 4, 90)) << "the second surface's own";
+
+    ASSERT_NO_FATAL_FAILURE(Load({{kMappingsSet, 1}, {kUserCommand, 41}}));  // into the first
+    EXPECT_THAT(Selections(), ElementsAre(21, 2, 3, 4, 5));
+    EXPECT_THAT(CommandsOf(kOutButton), ElementsAre(41u)) << "the loaded User command reaches the buttons";
+    EXPECT_EQ(170, Save(secondSurface).at(kShiftTrnsCommand)) << "the second surface keeps its own";
 }
 
 TEST_F(PropertyPageSessionTest, ReleasingThePageGivesTheSurfaceBack)

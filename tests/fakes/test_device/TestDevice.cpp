@@ -160,4 +160,4 @@ HRESULT SetTransportLedState(CSurfaceImp* device, DWORD status)
 
 BYTE IsAutomationEnabled() { return TestDeviceState().automationEnabled; }
 
-void RefreshSettings() { TestDeviceState().Record("RefreshSettings"); }
+void RefreshSettings(CSurfaceImp* device) { RecordHookCall(device, "RefreshSettings"); }

@@ -28,8 +28,8 @@ public:
     HRESULT Load(IStream* stream) override;
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
 
-    // The refresh and transport-LED hooks that were handed this device, in
-    // order, as they appear in TestDeviceControl::calls.
+    // The refresh, transport-LED and settings-refresh hooks that were handed
+    // this device, in order, as they appear in TestDeviceControl::calls.
     void RecordHook(const std::string& call);
     std::vector<std::string> HookCalls();
 

@@ -2,8 +2,8 @@
 // the factory of the Glidedeck's device surface, and the hooks. The refresh
 // and the transport LEDs run on the device they are handed, which its surface
 // keeps alive through the call: no lease, no lock, nothing allocated. The
-// settings refresh reaches the open property page and the current device
-// surface for the length of one call.
+// settings refresh runs on the device it is handed too, and refreshes the open
+// property page from that device's settings.
 #include "surface/DeviceLayer.h"
 
 #include <new>
@@ -33,12 +33,16 @@ HRESULT SetTransportLedState(CSurfaceImp* device, DWORD status)
 
 BYTE IsAutomationEnabled() { return CGDSurface::IsAutomationEnabled(); }
 
-void RefreshSettings()
+void RefreshSettings(CSurfaceImp* device)
 {
+    if (!device)
+        return;
+    // The surface that loaded or saved, whichever is current: the page's
+    // refresh reads its settings through the glue inside the scope.
+    CGDSurface* surface = GlidedeckDevice(device);
+    CSettingsRefreshScope refreshing(surface);
     // The open page first: while no mapping is stored yet it stores the
     // default commands, which the buttons then take.
     RefreshOpenPropertyPage();
-    CDeviceSurfaceLease surface;
-    if (surface)
-        surface->UpdateUserButtons();
+    surface->UpdateUserButtons();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The device's process-wide button state: held buttons, the Shift latch, the
-// selection the Read, Write and RecReady LEDs and the WAI link act on, and
-// what the LEDs last showed of the host. One copy per process, shared by every
-// device surface and never reset by connecting or disconnecting.
+// selection the Read, Write and RecReady LEDs and the WAI link act on, and the
+// automation-enabled flag. One copy per process, shared by every device
+// surface. What each surface's LEDs show of its host is that surface's own
+// (ShownState.h).
 //
 // The raw handler writes it on the host's MIDI input thread without the
 // surface lock; the refresh reads and writes it under the surface lock on the
@@ -30,9 +31,6 @@ struct DeviceButtonState {
     std::atomic<DWORD> selectedStripType{kHostStripTracks};
     std::atomic<DWORD> selectedTrack{0};
     std::atomic<DWORD> selectedBus{0};
-    // The RecReady LED was set from the host since the strip type changed.
-    std::atomic<bool> armLedSynced{false};
-    std::atomic<DWORD> lastTransportStatus{1};  // stopped
     std::atomic<bool> automationEnabled{true};
 
     CReadyMutex selectionLock;

@@ -4,7 +4,7 @@
 //   The button table gives, per button, its LED, the command it runs and the
 //   command it runs while Shift is latched.
 //   The LED-state table keeps, per command, whether its LED is momentary or a
-//   toggle and whether it is lit.
+//   toggle; whether it is lit is each surface's own (ShownState.h).
 // The raw handler reads them on the host's MIDI input thread, the refresh on
 // its refresh thread and the settings on the property page's thread: every
 // field that changes is an atomic value.
@@ -25,7 +25,6 @@ enum LedMode : BYTE { kMomentaryLed = 0, kToggleLed = 1 };
 struct LedRow {
     std::atomic<DWORD> key;  // the command whose LED this is
     LedMode mode;
-    std::atomic<BYTE> state;  // 0 dark, 1 lit
 };
 
 constexpr int kButtonRowCount = 26;

@@ -1,5 +1,7 @@
 #include "surface/CurrentDeviceSurface.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -44,6 +46,40 @@ BuiltSurfaces& Built()
     return built;
 }
 
+// The surface whose settings refresh runs on a thread, in a Win32 TLS slot
+// (a C++ thread_local would allocate on a thread's first lease). Without a
+// slot the refresh's glue calls reach the current surface.
+class RefreshingSurfaceSlot {
+public:
+    RefreshingSurfaceSlot() : m_index(TlsAlloc()) {}
+    ~RefreshingSurfaceSlot()
+    {
+        if (m_index != TLS_OUT_OF_INDEXES)
+            TlsFree(m_index);
+    }
+    RefreshingSurfaceSlot(const RefreshingSurfaceSlot&) = delete;
+    RefreshingSurfaceSlot& operator=(const RefreshingSurfaceSlot&) = delete;
+
+    CGDSurface* Get() const
+    {
+        return m_index == TLS_OUT_OF_INDEXES ? nullptr : static_cast<CGDSurface*>(TlsGetValue(m_index));
+    }
+    void Set(CGDSurface* surface)
+    {
+        if (m_index != TLS_OUT_OF_INDEXES)
+            TlsSetValue(m_index, surface);
+    }
+
+private:
+    const DWORD m_index;
+};
+
+RefreshingSurfaceSlot& Refreshing()
+{
+    static RefreshingSurfaceSlot slot;
+    return slot;
+}
+
 }  // namespace
 
 CGDSurface* GetDeviceSurface()
@@ -79,8 +115,11 @@ void ForgetDeviceSurface(CGDSurface* surface)
     built.surfaces.erase(built.Find(surface));
 }
 
-CDeviceSurfaceLease::CDeviceSurfaceLease()
+CDeviceSurfaceLease::CDeviceSurfaceLease() : m_surface(Refreshing().Get()), m_counted(false)
 {
+    if (m_surface)
+        return;
+    m_counted = true;
     BuiltSurfaces& built = Built();
     std::lock_guard<std::mutex> guard(built.lock);
     BuiltSurface* current = built.Current();
@@ -91,7 +130,7 @@ CDeviceSurfaceLease::CDeviceSurfaceLease()
 
 CDeviceSurfaceLease::~CDeviceSurfaceLease()
 {
-    if (!m_surface)
+    if (!m_surface || !m_counted)
         return;
     BuiltSurfaces& built = Built();
     {
@@ -100,3 +139,10 @@ CDeviceSurfaceLease::~CDeviceSurfaceLease()
     }
     built.released.notify_all();
 }
+
+CSettingsRefreshScope::CSettingsRefreshScope(CGDSurface* surface) : m_outer(Refreshing().Get())
+{
+    Refreshing().Set(surface);
+}
+
+CSettingsRefreshScope::~CSettingsRefreshScope() { Refreshing().Set(m_outer); }

@@ -10,7 +10,8 @@
 //
 // The declaration is made once per object: a second Connect reuses it, so
 // nothing is declared twice. The process-wide button state and tables are in
-// ButtonState.h and ButtonTables.h.
+// ButtonState.h and ButtonTables.h; what this surface's LEDs show of its host
+// is its own (ShownState.h).
 #include <windows.h>
 
 #include <array>
@@ -21,6 +22,7 @@
 #include "common/CritSec.h"
 #include "midi/MidiMsg.h"
 #include "strip/GDStrip.h"
+#include "surface/ShownState.h"
 #include "surface/SurfaceImp.h"
 
 class CControlSurface;
@@ -127,6 +129,9 @@ private:
     HRESULT RefreshSelection(IHostMixer* mixer, DWORD* first, DWORD* stripType);
     HRESULT RefreshAutomationLed(HRESULT read, BOOL enabled, DWORD key, BYTE led);
     HRESULT RepeatHeldSelection();
+
+    // What this surface's LEDs show of its host; started anew on every connect.
+    DeviceShownState m_shown;
 
     // ---- The sixteen messages, in their order ------------------------------------
     CMidiMsg m_zone10Msg;

@@ -98,7 +98,8 @@ HRESULT CGDSurface::OnRawMidiMsg(DWORD shortMsg)
     CHostRef<IHostCommands> commands(m_pSurface, &CControlSurface::GetHostCommands);
     if (!commands)
         return commands.Result();
-    const DWORD status = state.lastTransportStatus;
+    // The status this surface shows, which its own host's polls set.
+    const DWORD status = m_shown.transportStatus;
     const bool shifted = state.shiftLatched;
     HRESULT hr = S_OK;
     if (button == Button::kFootswitch && value == kPressed) {
@@ -149,23 +150,24 @@ HRESULT CGDSurface::HandleShift(DWORD value)
 
 HRESULT CGDSurface::UpdateLed(DWORD key, DWORD value, BYTE led)
 {
-    LedRow* row = FindLedRow(key);
+    const LedRow* row = FindLedRow(key);
     if (!row)
         return S_OK;
+    std::atomic<BYTE>& state = m_shown.StateOf(*row);
     if (row->mode == kMomentaryLed) {
         if (value == kReleased) {
-            row->state = 0;
+            state = 0;
             return CanClearLed(key) ? SendLed(led, Glidedeck::kLedOff) : S_OK;
         }
         if (value == kPressed) {
-            row->state = 1;
+            state = 1;
             return SendLed(led, Glidedeck::kLedOn);
         }
         return S_OK;
     }
     if (value != kPressed)
         return S_OK;
-    const BYTE lit = row->state.fetch_xor(1) ^ 1;
+    const BYTE lit = state.fetch_xor(1) ^ 1;
     const HRESULT hr = SendLed(led, lit);
     if (FAILED(hr) || !IsTransportKey(key))
         return hr;
@@ -195,8 +197,8 @@ HRESULT CGDSurface::UpdateTransportLeds(DWORD key)
     default: return S_OK;
     }
     for (const Change* change = begin; change != end; ++change) {
-        if (LedRow* row = FindLedRow(change->row))
-            row->state = change->state;
+        if (std::atomic<BYTE>* state = m_shown.LedState(change->row))
+            *state = change->state;
         const HRESULT hr = SendLed(change->led, change->lit);
         if (FAILED(hr))
             return hr;
@@ -214,18 +216,22 @@ bool CGDSurface::CanClearLed(DWORD key)
         sharedToggle = P::kPunch;
     else
         return true;
-    const LedRow* row = FindLedRow(sharedToggle);
-    return !row || row->state == 0;
+    const std::atomic<BYTE>* state = m_shown.LedState(sharedToggle);
+    return !state || *state == 0;
 }
 
 HRESULT CGDSurface::ToggleAutomation(DWORD command, DWORD value, BYTE led)
 {
+    DeviceButtonState& state = ButtonState();
+    std::atomic<BYTE>* row = m_shown.LedState(command);
+    // The flag is the process's: Off on any surface toggles it from what it
+    // is, whatever this surface's Off LED last showed.
+    if (command == P::kOff && value == kPressed && row)
+        *row = state.automationEnabled ? 0 : 1;
     const HRESULT hr = UpdateLed(command, value, led);
     if (value != kPressed)
         return hr;
-    const LedRow* row = FindLedRow(command);
-    const BOOL on = row && row->state != 0;
-    DeviceButtonState& state = ButtonState();
+    const BOOL on = row && *row != 0;
     // The flag follows its row, whether the LED could be shown or not: no
     // refresh would bring them together again.
     if (command == P::kOff) {
@@ -251,10 +257,10 @@ HRESULT CGDSurface::ToggleAutomation(DWORD command, DWORD value, BYTE led)
 HRESULT CGDSurface::UpdateTouchLed(DWORD command, DWORD value, BYTE led)
 {
     // The touch keeps its own row: the Write row shows write automation only.
-    if (LedRow* touch = FindLedRow(command))
-        touch->state = value != kReleased ? 1 : 0;
-    const LedRow* write = FindLedRow(P::kWrite);
-    if (!ButtonState().automationEnabled || !write || write->state == 0)
+    if (std::atomic<BYTE>* touch = m_shown.LedState(command))
+        *touch = value != kReleased ? 1 : 0;
+    const std::atomic<BYTE>* write = m_shown.LedState(P::kWrite);
+    if (!ButtonState().automationEnabled || !write || *write == 0)
         return S_OK;
     return SendLed(led, value != kReleased ? Glidedeck::kLedOn : Glidedeck::kLedOff);
 }
@@ -269,8 +275,8 @@ HRESULT CGDSurface::TogglePunch(DWORD /*command*/, DWORD value, BYTE led)
     CHostRef<IHostTransport> transport(m_pSurface, &CControlSurface::GetHostTransport);
     if (!transport)
         return transport.Result();
-    const LedRow* row = FindLedRow(P::kPunch);
-    return transport->SetTransportFlag(kTransportFlagPunch, row && row->state != 0);
+    const std::atomic<BYTE>* punch = m_shown.LedState(P::kPunch);
+    return transport->SetTransportFlag(kTransportFlagPunch, punch && *punch != 0);
 }
 
 HRESULT CGDSurface::SendShort(DWORD word) { return m_pSurface->MidiOutShortMsg(word); }

@@ -25,21 +25,18 @@ const WORD kMappedGroup = 0;
 
 HRESULT CGDSurface::OnConnect()
 {
-    // The surface goes dark below: what the LEDs showed of the host is shown
-    // again by the refreshes that follow.
+    // The surface goes dark below: what its LEDs showed of its host is shown
+    // again by the refreshes that follow. Other surfaces keep what theirs show.
+    m_shown.Restart();
     DeviceButtonState& state = ButtonState();
-    for (LedRow& row : LedStates())
-        row.state = 0;
-    state.lastTransportStatus = CTransport::kStopped;
-    state.armLedSynced = false;
     // Nothing is held on a surface that has just come: no Left or Right
     // repeats, no Bank step, no Shift latched behind a dark LED.
     state.ReleaseHeldButtons();
     // The automation-enabled flag outlives connections; its Off row and LED
     // show it again below.
     const bool automationOff = !state.automationEnabled;
-    if (LedRow* off = FindLedRow(PseudoCommand::kOff))
-        off->state = automationOff ? 1 : 0;
+    if (std::atomic<BYTE>* off = m_shown.LedState(PseudoCommand::kOff))
+        *off = automationOff ? 1 : 0;
 
     if (m_activeQuery)
         m_activeQuery->SetValue(DeviceState::kNoQuery);
@@ -104,10 +101,10 @@ HRESULT CGDSurface::SetTransportLedState(DWORD status)
     case CTransport::kRecording: key = HostCommand::kTransportRecord, led = Glidedeck::Led::kRecord; break;
     default: return S_OK;
     }
-    if (ButtonState().lastTransportStatus.exchange(status) == status)
+    if (m_shown.transportStatus.exchange(status) == status)
         return S_OK;
-    if (LedRow* row = FindLedRow(key))
-        row->state = 1;
+    if (std::atomic<BYTE>* shown = m_shown.LedState(key))
+        *shown = 1;
     const HRESULT hr = SendLed(led, Glidedeck::kLedOn);
     if (FAILED(hr))
         return hr;

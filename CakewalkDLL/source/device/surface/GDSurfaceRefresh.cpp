@@ -1,8 +1,9 @@
 // The periodic refresh: keeps the Punch, Loop, Output, RecReady, Write and
 // Read LEDs and the strip selection in step with the host, and repeats Left
-// and Right while they are held. It runs under the surface lock on the host's
-// refresh thread, while the raw handler may change the same button state on
-// the MIDI input thread.
+// and Right while they are held. Each LED is compared with what this
+// surface's own LEDs show, so every surface shows its own host. It runs under
+// the surface lock on the host's refresh thread, while the raw handler may
+// change the same button state on the MIDI input thread.
 #include <climits>
 
 #include "GlidedeckProtocol.h"
@@ -63,8 +64,7 @@ HRESULT CGDSurface::OnRefreshSurface()
     if (FAILED(hr))
         return hr;
 
-    DeviceButtonState& state = ButtonState();
-    if (!state.armLedSynced.exchange(true)) {
+    if (!m_shown.armLedSynced.exchange(true)) {
         float armed = 0.0f;
         mixer->GetParamValue(stripType, first, kParamRecordArm, 0, &armed);
         hr = SendLed(Led::kRecReady, armed == 1.0f ? Glidedeck::kLedOn : Glidedeck::kLedOff);
@@ -102,11 +102,11 @@ bool CGDSurface::RefreshTransportToggle(IHostTransport* transport, DWORD flag, D
         *result = S_OK;
         return true;
     }
-    LedRow* row = FindLedRow(key);
+    std::atomic<BYTE>* shown = m_shown.LedState(key);
     const BYTE lit = LitBy(on);
-    if (!row || row->state == lit)
+    if (!shown || *shown == lit)
         return false;
-    row->state = lit;
+    *shown = lit;
     *result = SendLed(led, lit);
     return true;
 }
@@ -170,15 +170,15 @@ HRESULT CGDSurface::RefreshSelection(IHostMixer* mixer, DWORD* first, DWORD* str
             return hr;
     }
 
-    // Output shows buses or mains; after a change of the strip type, or when
-    // the LED went dark on a reconnect.
+    // Output shows buses or mains; after a change of the strip type this
+    // surface shows, or when the LED went dark on a reconnect.
+    state.selectedStripType = type;
     const BYTE outputLit = type != kHostStripTracks ? Glidedeck::kLedOn : Glidedeck::kLedOff;
-    LedRow* output = FindLedRow(P::kOutput);
-    if (state.selectedStripType != type || (output && output->state != outputLit)) {
-        state.armLedSynced = false;
-        state.selectedStripType = type;
+    std::atomic<BYTE>* output = m_shown.LedState(P::kOutput);
+    if (m_shown.stripType.exchange(type) != type || (output && *output != outputLit)) {
+        m_shown.armLedSynced = false;
         if (output)
-            output->state = outputLit;
+            *output = outputLit;
         hr = SendLed(Led::kOutput, outputLit);
         if (FAILED(hr))
             return hr;
@@ -188,11 +188,11 @@ HRESULT CGDSurface::RefreshSelection(IHostMixer* mixer, DWORD* first, DWORD* str
 
 HRESULT CGDSurface::RefreshAutomationLed(HRESULT read, BOOL enabled, DWORD key, BYTE led)
 {
-    LedRow* row = FindLedRow(key);
+    std::atomic<BYTE>* shown = m_shown.LedState(key);
     const BYTE lit = LitBy(enabled);
-    if (FAILED(read) || !row || row->state == lit)
+    if (FAILED(read) || !shown || *shown == lit)
         return S_OK;
-    row->state = lit;
+    *shown = lit;
     return SendLed(led, lit);
 }
 

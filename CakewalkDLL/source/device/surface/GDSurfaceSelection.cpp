@@ -39,10 +39,13 @@ HRESULT CGDSurface::StepSelection(DWORD command, DWORD value, BYTE led)
     DWORD stripType;
     if (command == P::kOutput) {
         std::lock_guard<std::mutex> guard(state.selectionLock);
-        state.armLedSynced = false;
         step = 0;
         stripType = state.selectedStripType == kHostStripTracks ? kHostStripBuses : kHostStripTracks;
         state.selectedStripType = stripType;
+        // The Output LED shows the new type already; the RecReady LED shows
+        // the new strip at the next refresh.
+        m_shown.stripType = stripType;
+        m_shown.armLedSynced = false;
     } else {
         if (command == P::kSelectPrevious)
             step = -step;

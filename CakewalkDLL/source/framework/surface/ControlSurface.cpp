@@ -184,7 +184,7 @@ HRESULT CControlSurface::Connect(IUnknown* pUnknown, HWND hwndApp)
         // Settings the host loaded before the device declared its states
         // take effect now, and reach the device as a load's would.
         if (built == S_OK && m_pStateMgr && m_pStateMgr->ApplyKeptLoadedStates())
-            RefreshSettings();
+            RefreshSettings(m_pSurfaceImp);
         m_pSurfaceImp->OnConnect();
         if (built != S_OK) {
             Disconnect();
@@ -301,7 +301,7 @@ HRESULT CControlSurface::Load(IStream* pstm)
     hr = m_pSurfaceImp->Load(pstm);
     if (FAILED(hr))
         return hr;
-    RefreshSettings();
+    RefreshSettings(m_pSurfaceImp);
     return S_OK;
 }
 
@@ -315,7 +315,7 @@ HRESULT CControlSurface::Save(IStream* pstm, BOOL fClearDirty)
     hr = m_pSurfaceImp->Save(pstm, fClearDirty);
     if (FAILED(hr))
         return hr;
-    RefreshSettings();
+    RefreshSettings(m_pSurfaceImp);
     return S_OK;
 }
 

@@ -2,7 +2,8 @@
 // A control surface with the real device layer, made as the host makes it,
 // connected to the fake host on the manual clock. The device's button state
 // and tables are process-wide; the fixture starts each test, and a test each
-// of its cases, from the values the process starts with.
+// of its cases, from the values the process starts with. What a surface's
+// LEDs show is its own, new with the surface and anew on every connect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,12 +74,8 @@ inline void RestartProcessState()
     s.selectedStripType = 0;
     s.selectedTrack = 0;
     s.selectedBus = 0;
-    s.armLedSynced = false;
-    s.lastTransportStatus = 1;
     s.automationEnabled = true;
     // The user buttons' fields and rows hold 0 until the settings are copied.
-    for (LedRow& row : LedStates())
-        row.state = 0;
     for (int row = kFirstUserLedRow; row < kLedRowCount; ++row)
         LedStates()[row].key = 0;
     FindButtonRow(0)->command = 0;

@@ -8,6 +8,7 @@
 
 #include "DeviceSurfaceFixture.h"
 #include "surface/DeviceLayer.h"
+#include "surface/GDSurface.h"
 #include "glue/UserButtonSettings.h"
 
 using namespace devicetest;
@@ -31,12 +32,14 @@ protected:
         host.ClearCalls();
     }
 
-    // Starts a case from the process's first values, the user commands
-    // copied again.
+    // Starts a case from the process's first values and a surface connected
+    // anew, the user commands copied again.
     void Restart(bool shifted)
     {
         RestartProcessState();
-        RefreshSettings();
+        surface->Disconnect();
+        ASSERT_EQ(S_OK, Connect());
+        static_cast<CGDSurface*>(impl->GetSurfaceImp())->UpdateUserButtons();
         if (shifted)
             Tap(2);
         host.ClearCalls();

@@ -302,7 +302,6 @@ TEST_F(DeviceSurfaceTest, DestroyedSurfaceIsNoLongerReached)
     SetUserCommand(152);
     EXPECT_EQ(0u, GetUserCommand());
     EXPECT_FALSE(IsLinkWai());
-    RefreshSettings();
 }
 
 // A glue call holds the surface it reached until it returns: the host's

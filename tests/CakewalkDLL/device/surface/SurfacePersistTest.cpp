@@ -4,6 +4,7 @@
 // shows a loaded bank offset even before it is brought into its range.
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <objidl.h>
@@ -213,6 +214,53 @@ TEST_F(SurfacePersistTest, LoadedUserSettingsThatAreNoCommandRunNothing)
         if (c.shifted)
             Tap(kShift);
     }
+}
+
+// With two surfaces, the settings refresh after a load or a save copies the
+// user commands of the surface that loaded or saved, not those of the
+// current one (the surface built last).
+TEST_F(SurfacePersistTest, ALoadOrASaveAppliesTheSettingsOfTheSurfaceThatMadeIt)
+{
+    static constexpr BYTE kOut = 0;  // the User button
+    static constexpr DWORD kUserCommand = 1001;
+    struct Case {
+        const char* name;
+        std::function<void(IControlSurface*)> persist;
+        DWORD command;
+    };
+    const Case cases[] = {
+        {"load of User 41",
+         [](IControlSurface* s) {
+             ASSERT_EQ(S_OK, Load(s, streamtest::Block({{kUserCommand, 41}})));
+         },
+         41},
+        {"save with User 152",
+         [](IControlSurface* s) {
+             static_cast<CControlSurface*>(s)->GetStateMgr()->FindState(kUserCommand)->SetValue(152);
+             Saved(s);
+         },
+         152},
+    };
+    ASSERT_EQ(S_OK, Connect());
+    fakehost::FakeHost otherHost;
+    otherHost.AddStrips(0, 4);
+    IControlSurface* other = nullptr;
+    ASSERT_EQ(S_OK, NewSurface(&other));
+    ASSERT_EQ(S_OK, other->Connect(&otherHost, reinterpret_cast<HWND>(0x4321)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartProcessState();
+        c.persist(surface);
+        EXPECT_EQ(static_cast<int>(c.command), StateValue(kUserCommand));
+        EXPECT_EQ(0, static_cast<CControlSurface*>(other)->GetStateMgr()->FindState(kUserCommand)->GetValue())
+            << "the current surface's User command stays";
+        host.ClearCalls();
+        Tap(kOut);
+        EXPECT_EQ(std::vector<DWORD>{c.command}, Commands()) << "the User button runs the command of the surface";
+    }
+    other->Disconnect();
+    other->Release();
+    EXPECT_EQ(0, otherHost.TotalOutstandingRefs());
 }
 
 TEST_F(SurfacePersistTest, StatusTextOfALoadedOffsetThatWaitsForItsRange)

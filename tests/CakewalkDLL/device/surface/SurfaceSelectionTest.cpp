@@ -1,6 +1,7 @@
 // Left, Right, Bank and Output: the selection among the host's strips, the
 // bank that follows it, the WAI link, and the repeat of a held Left or Right
 // at the host's refreshes on the manual clock.
+#include <algorithm>
 #include <vector>
 
 #include "DeviceSurfaceFixture.h"
@@ -89,6 +90,13 @@ TEST_F(SurfaceSelectionTest, OutputTogglesItsLedAndReclampsTheBus)
     EXPECT_EQ(4u, SelectedStripType());
     EXPECT_EQ(3u, SelectedBus());
     EXPECT_EQ(Led(17, 1), host.ShortMsgs().front());
+    // The refresh after it shows the RecReady LED of the bus, and not the
+    // Output LED again: the press showed it.
+    host.ClearCalls();
+    Refresh();
+    const std::vector<DWORD> sent = host.ShortMsgs();
+    EXPECT_EQ(1, std::count(sent.begin(), sent.end(), Led(23, 0)));
+    EXPECT_EQ(0, std::count(sent.begin(), sent.end(), Led(17, 1)));
     host.ClearCalls();
     Tap(kOutput);
     EXPECT_EQ(Led(17, 0), host.ShortMsgs().front());

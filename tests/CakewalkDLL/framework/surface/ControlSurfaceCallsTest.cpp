@@ -54,6 +54,32 @@ TEST_F(SurfaceCallsTest, EachSurfacesRefreshHooksReachItsOwnDevice)
     EXPECT_EQ(0, otherHost.TotalOutstandingRefs());
 }
 
+TEST_F(SurfaceCallsTest, EachSurfacesLoadAndSaveHandTheSettingsRefreshItsOwnDevice)
+{
+    IControlSurface* other = nullptr;
+    ASSERT_EQ(S_OK, NewSurface(&other));
+    auto device = [](IControlSurface* s) {
+        return static_cast<TestDevice*>(static_cast<CControlSurface*>(s)->GetSurfaceImp());
+    };
+    IStream* stream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &stream));
+    for (IControlSurface* persisted : {surface, other, surface}) {
+        IPersistStream* persist = nullptr;
+        ASSERT_EQ(S_OK, persisted->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist)));
+        LARGE_INTEGER start{};
+        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        EXPECT_EQ(S_OK, persist->Save(stream, TRUE));
+        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        EXPECT_EQ(S_OK, persist->Load(stream));
+        persist->Release();
+    }
+    stream->Release();
+    // A save and a load for each time a surface was persisted.
+    EXPECT_EQ(std::vector<std::string>(4, "RefreshSettings"), device(surface)->HookCalls());
+    EXPECT_EQ(std::vector<std::string>(2, "RefreshSettings"), device(other)->HookCalls());
+    EXPECT_EQ(0u, other->Release());
+}
+
 TEST_F(SurfaceCallsTest, RefreshAppliesQueuedStateChanges)
 {
     ASSERT_EQ(S_OK, ConnectToHost());
