@@ -58,14 +58,15 @@ TEST_F(SurfaceTouchTest, AFaderHeldAtDisconnectIsReleasedThereAndTheNextTouchDri
 {
     struct Case {
         const char* name;
-        int rightsWhileHeld;      // Right presses between the touch and the disconnect
-        DWORD heldTrack;          // where the host was told of the touch
-        int rightsAfterConnect;   // Right presses after the next connect
-        DWORD shownTrack;         // the track the bank shows then
+        int rightsWhileHeld;     // Right presses between the touch and the disconnect
+        DWORD heldTrack;         // where the host was told of the touch
+        int rightsAfterConnect;  // Right presses after the next connect
+        DWORD shownTrack;        // the track the bank shows then
     };
     const Case cases[] = {
         {"held, then disconnected", 0, 0, 1, 1},
-        {"the bank moved while held: released where touched", 1, 0, 1, 2},
+        {"the bank moved while held: released where touched, then bound where the bank is", 1, 0, 0, 1},
+        {"the bank moved while held, and again after the connect", 1, 0, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

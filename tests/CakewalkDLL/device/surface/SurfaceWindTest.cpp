@@ -30,10 +30,7 @@ struct Mbt {
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Mbt& t)
-{
-    return out << t.measure << ':' << t.beat << ':' << t.tick;
-}
+std::ostream& operator<<(std::ostream& out, const Mbt& t) { return out << t.measure << ':' << t.beat << ':' << t.tick; }
 
 std::array<BYTE, 16> Bytes(const Mbt& t)
 {

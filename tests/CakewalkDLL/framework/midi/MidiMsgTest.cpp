@@ -373,7 +373,7 @@ TEST_F(MidiMsgTest, EveryHighByteGoesOutAsItsLetterOrMarkOrAQuestionMark)
         char sent;
         std::string bytes;
     } const families[] = {
-        {'A', "\xC0\xC1\xC2\xC3\xC4\xC5\xC6"},  // grave to ring, AE
+        {'A', "\xC0\xC1\xC2\xC3\xC4\xC5\xC6"},      // grave to ring, AE
         {'a', "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xAA"},  // and the feminine ordinal
         {'C', "\xC7"},
         {'c', "\xE7"},
@@ -385,7 +385,7 @@ TEST_F(MidiMsgTest, EveryHighByteGoesOutAsItsLetterOrMarkOrAQuestionMark)
         {'i', "\xEC\xED\xEE\xEF"},
         {'N', "\xD1"},
         {'n', "\xF1"},
-        {'O', "\xD2\xD3\xD4\xD5\xD6\xD8\x8C"},  // grave to diaeresis, slash, OE
+        {'O', "\xD2\xD3\xD4\xD5\xD6\xD8\x8C"},      // grave to diaeresis, slash, OE
         {'o', "\xF2\xF3\xF4\xF5\xF6\xF8\x9C\xBA"},  // and oe, the masculine ordinal
         {'S', "\x8A"},
         {'s', "\x9A\xDF"},  // caron, sharp s
