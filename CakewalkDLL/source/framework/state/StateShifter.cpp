@@ -74,12 +74,6 @@ int CStateShifter::BoundIntoRange(int value)
     return value;
 }
 
-int CStateShifter::GetBoundedValue()
-{
-    CCritSecLock lock(m_lock);
-    return BoundIntoRange(m_value.load());
-}
-
 int CStateShifter::StepFromBoundedValue(int step)
 {
     CCritSecLock lock(m_lock);

@@ -48,12 +48,11 @@ public:
     HRESULT ReapplyValue();
     // Read without the lock: see m_value.
     int GetValue() const { return m_value.load(); }
-    // The value brought into the bounds as SetValue would bring it. A value
-    // stored as loaded may lie anywhere until it is applied again; whoever
-    // steps from the value steps from this one.
-    int GetBoundedValue();
-    // The bounded value moved by step without overflowing: a wrapping state
-    // goes round the 32-bit range, any other stops at its ends.
+    // The value brought into the bounds as SetValue would bring it (a value
+    // stored as loaded may lie anywhere until it is applied again), moved by
+    // step without overflowing: a wrapping state goes round the 32-bit
+    // range, any other stops at its ends. Whoever steps from the value steps
+    // from here.
     int StepFromBoundedValue(int step);
     DWORD GetId() const { return m_id; }
     CControlSurface* GetSurface() const { return m_pSurface; }
