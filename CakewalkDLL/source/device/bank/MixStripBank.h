@@ -7,7 +7,8 @@
 // states it follows that ask first.
 //
 // A strip class T offers a constructor (index, surface), Build, SetStrip
-// (type, number) and IsTouched, as CMixStrip does; strip k has index k.
+// (type, number), IsTouched and EndTouches, as CMixStrip does; strip k has
+// index k.
 //
 // It runs where state changes are applied, which may be two threads at once
 // (the flush after MIDI input and the one after a refresh): its lock makes
@@ -103,6 +104,14 @@ public:
             if (strip->IsTouched())
                 return FALSE;
         return TRUE;
+    }
+
+    // Ends every strip's touches: the connection ends and no release will
+    // come, so nothing stays held into the next one.
+    void EndTouches()
+    {
+        for (std::unique_ptr<T>& strip : m_strips)
+            strip->EndTouches();
     }
 
     int GetStripCount() const { return static_cast<int>(m_strips.size()); }

@@ -44,8 +44,13 @@ HRESULT CGDEncoderStateShifter::OnMsgValue(CMidiMsg* msg, int value)
     if (!IsOwnContainerCurrent())
         return S_FALSE;
     if (GetStateValue(DeviceState::kEncoderMode) == kEncoderInsertParams) {
-        // The insert parameter state clamps the request when it is applied.
-        RequestState(DeviceState::kFirstInsertParam, GetStateValue(DeviceState::kFirstInsertParam) + step);
+        // From the first insert parameter in its range: a loaded one may lie
+        // anywhere, up to the ends of an int, until it is applied again. The
+        // state clamps the request when it is applied.
+        CStateMgr* states = m_surface ? m_surface->GetStateMgr() : nullptr;
+        CStateShifter* firstParam = states ? states->FindState(DeviceState::kFirstInsertParam) : nullptr;
+        if (firstParam)
+            RequestState(DeviceState::kFirstInsertParam, firstParam->StepFromBoundedValue(step));
         return S_OK;
     }
     // From the page in use: a loaded page may lie anywhere, and the step is

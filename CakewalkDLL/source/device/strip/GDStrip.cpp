@@ -24,6 +24,9 @@ using namespace Glidedeck;
 // The name field in insert mode when the encoder has no insert parameter.
 const char kNoInsertName[] = "NoFx ";
 
+// Inserts and their parameters reach the host as 16-bit numbers.
+constexpr long long kLastInsertNumber = 0xFFFF;
+
 // The strip's three buttons toggle on each press (value 01; the release, 00,
 // is ignored); their LEDs take 01 on and 00 off.
 constexpr DWORD kPress = kButtonDown;
@@ -276,8 +279,14 @@ CGDStrip::InsertParam CGDStrip::SelectedInsertParam()
     InsertParam insertParam;
     insertParam.stripType = surface->GetHostStripType(kStateGroup);
     insertParam.stripNumber = static_cast<DWORD>(surface->GetSelectedStrip(kStateGroup));
-    insertParam.insert = static_cast<WORD>(State(DeviceState::kSelectedInsert));
-    insertParam.param = static_cast<WORD>(State(DeviceState::kFirstInsertParam) + static_cast<int>(GetStripIndex()));
+    // A loaded selection is stored as it came until it is applied again and
+    // may hold any int: summed in 64 bits, and a number outside the host's
+    // 16 bits is kept at their ends rather than cut to a number that exists.
+    const auto inHostRange = [](long long number) {
+        return static_cast<WORD>(std::clamp<long long>(number, 0, kLastInsertNumber));
+    };
+    insertParam.insert = inHostRange(State(DeviceState::kSelectedInsert));
+    insertParam.param = inHostRange(static_cast<long long>(State(DeviceState::kFirstInsertParam)) + GetStripIndex());
     return insertParam;
 }
 

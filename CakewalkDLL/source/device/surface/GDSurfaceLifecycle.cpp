@@ -56,6 +56,11 @@ HRESULT CGDSurface::OnConnect()
 
 HRESULT CGDSurface::OnDisconnect()
 {
+    // A fader held now is never released by the surface: it is released
+    // here, while the host's interfaces are still held, so the host does not
+    // keep the parameter touched and the next connection starts untouched.
+    if (m_stripBank)
+        m_stripBank->EndTouches();
     if (m_activeQuery)
         m_activeQuery->SetValue(DeviceState::kNoQuery);
     // Every disconnect ends with the closing line, also when the last text

@@ -243,6 +243,7 @@ HRESULT CBaseMixParam::GetHostValue(float* value)
 }
 
 BOOL CBaseMixParam::IsTouched() { return FALSE; }
+HRESULT CBaseMixParam::EndTouch() { return S_FALSE; }
 
 HRESULT CBaseMixParam::RefreshValue(const float*) { return S_OK; }
 

@@ -92,6 +92,10 @@ public:
     virtual HRESULT SetHostValue(float value, DWORD trigger);
     virtual HRESULT GetHostValue(float* value);
     virtual BOOL IsTouched();
+    // Ends a touch whose release will never come (the connection ends): the
+    // kinds with touch handling release it as their release message would,
+    // and forget the host's acceptance. S_FALSE here: nothing is held.
+    virtual HRESULT EndTouch();
     // Shows a host value: the given one, or null to read it from the host.
     virtual HRESULT RefreshValue(const float* hostValue);
     virtual HRESULT SendFeedback(float hostValue);

@@ -46,14 +46,26 @@ HRESULT CMixParamFloat::OnMsgValue(CMidiMsg* msg, int value)
         }
         return hr;
     }
-    if (msg == m_releaseMsg && Matches(m_releaseValue, value) && m_touchAccepted) {
-        m_touched = FALSE;
-        // The host is told of the release on the binding it was touched on.
-        const HRESULT hr = SetTouch(FALSE);
-        TakeRefusedBinding();
-        return hr;
-    }
+    if (msg == m_releaseMsg && Matches(m_releaseValue, value) && m_touchAccepted)
+        return ReleaseTouch();
     return S_FALSE;
+}
+
+HRESULT CMixParamFloat::EndTouch()
+{
+    CCritSecLock lock(Lock());
+    const HRESULT hr = m_touched ? ReleaseTouch() : S_FALSE;
+    m_touchAccepted = FALSE;
+    return hr;
+}
+
+HRESULT CMixParamFloat::ReleaseTouch()
+{
+    m_touched = FALSE;
+    // The host is told of the release on the binding it was touched on.
+    const HRESULT hr = SetTouch(FALSE);
+    TakeRefusedBinding();
+    return hr;
 }
 
 HRESULT CMixParamFloat::BindParam(DWORD stripType, DWORD stripNumber, DWORD paramId, DWORD paramNumber)

@@ -36,6 +36,11 @@ public:
     HRESULT ShowUnavailable() override;
     HRESULT ResetFeedback() override;
     BOOL IsTouched() override { return m_touched.load(); }
+    // Held: released on the binding it was touched on, the host told while
+    // its interfaces are still held, and the binding refused meanwhile
+    // taken; S_FALSE when not held. Either way the host's acceptance of the
+    // last touch is forgotten, so the next connection starts untouched.
+    HRESULT EndTouch() override;
     HRESULT RefreshValue(const float* hostValue) override;
     HRESULT SendFeedback(float hostValue) override;
 
@@ -51,6 +56,9 @@ public:
 
 private:
     static bool Matches(DWORD expected, int value) { return expected == kAnyValue || expected == DWORD(value); }
+    // Clears the touch, tells the host of the release on the binding held
+    // and binds what was refused while held; under the lock.
+    HRESULT ReleaseTouch();
     // Binds what was refused while held, if anything; under the lock.
     void TakeRefusedBinding();
 

@@ -42,6 +42,13 @@ BOOL CMixStrip::IsTouched()
     return FALSE;
 }
 
+void CMixStrip::EndTouches()
+{
+    CCritSecLock lock(m_bindLock);
+    for (CBaseMixParam* param : m_params)
+        param->EndTouch();
+}
+
 void CMixStrip::UpdateNameDisplay()
 {
     if (!m_nameMsg || !m_showName)

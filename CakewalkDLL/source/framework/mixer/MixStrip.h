@@ -39,6 +39,9 @@ public:
     virtual HRESULT SetStrip(DWORD stripType, DWORD stripNumber);
     // 1 as soon as one parameter is touched.
     virtual BOOL IsTouched();
+    // Ends every parameter's touch (CBaseMixParam::EndTouch), under the bind
+    // lock: the connection ends and no release will come.
+    void EndTouches();
     // The host's name of the strip on the name message; an empty text when
     // the host gives none.
     virtual void UpdateNameDisplay();

@@ -1,5 +1,7 @@
 #include "state/StateShifter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "midi/MidiMsg.h"
@@ -51,6 +53,11 @@ HRESULT CStateShifter::SetValue(int value)
     CCritSecLock lock(m_lock);
     if (!m_enabled)
         return S_FALSE;
+    return ApplyValue(BoundIntoRange(value));
+}
+
+int CStateShifter::BoundIntoRange(int value)
+{
     if (m_wrap) {
         const int lo = GetMin();
         const int hi = GetMax();
@@ -64,7 +71,19 @@ HRESULT CStateShifter::SetValue(int value)
         if (value < lo)
             value = lo;
     }
-    return ApplyValue(value);
+    return value;
+}
+
+int CStateShifter::StepFromBoundedValue(int step)
+{
+    CCritSecLock lock(m_lock);
+    const int from = BoundIntoRange(m_value.load());
+    // A wrapping state goes round the 32-bit range, and its rule brings the
+    // sum back into its bounds; any other stops at the ends of an int, and
+    // is clamped into its bounds.
+    if (m_wrap)
+        return static_cast<int>(static_cast<std::uint32_t>(from) + static_cast<std::uint32_t>(step));
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{from} + step, INT_MIN, INT_MAX));
 }
 
 HRESULT CStateShifter::ApplyValue(int value)
@@ -262,11 +281,10 @@ HRESULT CStateShifter::OnMsgValue(CMidiMsg* msg, int value)
         if (!transition->Conditions().AllConditionsHold(m_pSurface))
             continue;
         int next = transition->GetTarget();
-        if (!transition->IsAbsolute()) {
-            // The current value plus the step, wrapping around the 32-bit
-            // range rather than overflowing.
-            next = static_cast<int>(static_cast<std::uint32_t>(GetValue()) + static_cast<std::uint32_t>(next));
-        }
+        // A relative step starts from the value in its bounds: a loaded
+        // value may lie anywhere until it is applied again.
+        if (!transition->IsAbsolute())
+            next = StepFromBoundedValue(next);
         return SetValue(next);
     }
     return S_FALSE;

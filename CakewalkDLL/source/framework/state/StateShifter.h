@@ -48,6 +48,12 @@ public:
     HRESULT ReapplyValue();
     // Read without the lock: see m_value.
     int GetValue() const { return m_value.load(); }
+    // The value brought into the bounds as SetValue would bring it (a value
+    // stored as loaded may lie anywhere until it is applied again), moved by
+    // step without overflowing: a wrapping state goes round the 32-bit
+    // range, any other stops at its ends. Whoever steps from the value steps
+    // from here.
+    int StepFromBoundedValue(int step);
     DWORD GetId() const { return m_id; }
     CControlSurface* GetSurface() const { return m_pSurface; }
 
@@ -87,6 +93,10 @@ protected:
     void StoreRawValue(int value);
 
 private:
+    // Wraps or clamps value into the bounds by the state's rule; under the
+    // lock.
+    int BoundIntoRange(int value);
+
     struct TransitionKey {
         CMidiMsg* msg;
         DWORD value;

@@ -2,6 +2,8 @@
 // 15-byte text message, at most four characters and a blank; in insert mode
 // the name of the insert parameter the encoder drives, or "NoFx ". A query
 // or the fine-tweak display owns the line while they are active.
+#include <climits>
+
 #include "StripTestSupport.h"
 
 using namespace striptest;
@@ -164,6 +166,40 @@ TEST_F(StripNameTest, InsertModeNamesTheInsertParameterOrShowsNoFx)
         const CMixBinding kept = Strip().GetEncoder()->GetBinding();
         EXPECT_EQ(inserted.paramNumber, kept.paramNumber) << "the binding before stays";
         EXPECT_EQ(inserted.stripNumber, kept.stripNumber);
+    }
+}
+
+TEST_F(StripNameTest, ALoadedSelectionBeyondTheHostsNumbersNamesNoInsertParameter)
+{
+    // As loaded, before it is applied again: a number past the host's 16
+    // bits is no insert or parameter, not the one its low bits name.
+    host.paramValues[{kTracks, 3, kInsertCount, 0}] = 2.0f;
+    host.paramValues[{kTracks, 3, kInsertParamCount, 1}] = 5.0f;
+    host.paramNames[{kTracks, 3, kInsertParam, (3u << 16) | 1u}] = "Cutoff";
+    struct Case {
+        const char* name;
+        int insert;
+        int firstParam;
+    };
+    const Case cases[] = {
+        {"first parameter 65536 + 3", 1, 0x10003},
+        {"insert 65536 + 1", 0x10001, 3},
+    };
+    ConnectQuietly({{DeviceState::kSelectedTrack, 3}});
+    // The states as loaded: beyond any range.
+    State(DeviceState::kSelectedInsert)->SetMax(INT_MAX);
+    State(DeviceState::kFirstInsertParam)->SetMax(INT_MAX);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(DeviceState::kEncoderMode, kEncoderMixerParams);
+        Set(DeviceState::kSelectedInsert, c.insert);
+        Set(DeviceState::kFirstInsertParam, c.firstParam);
+        ClearCalls();
+        Set(DeviceState::kEncoderMode, kEncoderInsertParams);
+        const std::vector<Bytes> names = NameMsgs();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(Name("NoFx "), names.back());
+        EXPECT_FALSE(Strip().GetEncoder()->IsEnabled());
     }
 }
 

@@ -364,6 +364,77 @@ TEST_F(MidiMsgTest, TextBytesGoOutSevenBit)
     }
 }
 
+TEST_F(MidiMsgTest, EveryHighByteGoesOutAsItsLetterOrMarkOrAQuestionMark)
+{
+    // Every Windows-1252 byte from 80 up, by what it looks like: the letters
+    // of one base letter, the marks of one plain look-alike. Every byte of no
+    // family becomes a question mark.
+    struct Family {
+        char sent;
+        std::string bytes;
+    } const families[] = {
+        {'A', "\xC0\xC1\xC2\xC3\xC4\xC5\xC6"},      // grave to ring, AE
+        {'a', "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xAA"},  // and the feminine ordinal
+        {'C', "\xC7"},
+        {'c', "\xE7"},
+        {'D', "\xD0"},  // Eth
+        {'d', "\xF0"},
+        {'E', "\xC8\xC9\xCA\xCB"},
+        {'e', "\xE8\xE9\xEA\xEB"},
+        {'I', "\xCC\xCD\xCE\xCF"},
+        {'i', "\xEC\xED\xEE\xEF"},
+        {'N', "\xD1"},
+        {'n', "\xF1"},
+        {'O', "\xD2\xD3\xD4\xD5\xD6\xD8\x8C"},      // grave to diaeresis, slash, OE
+        {'o', "\xF2\xF3\xF4\xF5\xF6\xF8\x9C\xBA"},  // and oe, the masculine ordinal
+        {'S', "\x8A"},
+        {'s', "\x9A\xDF"},  // caron, sharp s
+        {'T', "\xDE"},      // Thorn
+        {'t', "\xFE"},
+        {'U', "\xD9\xDA\xDB\xDC"},
+        {'u', "\xF9\xFA\xFB\xFC\xB5"},  // and micro
+        {'Y', "\xDD\x9F"},
+        {'y', "\xFD\xFF"},
+        {'Z', "\x8E"},
+        {'z', "\x9E"},
+        {'f', "\x83"},  // f-hook
+        {'1', "\xB9"},
+        {'2', "\xB2"},
+        {'3', "\xB3"},
+        {' ', "\xA0"},          // no-break space
+        {'\'', "\x91\x92"},     // single quotes
+        {'"', "\x84\x93\x94"},  // low and double quotes
+        {',', "\x82"},          // low single quote
+        {'.', "\x85\xB7"},      // ellipsis, middle dot
+        {'-', "\x96\x97\xAD"},  // en and em dash, soft hyphen
+        {'~', "\x98"},
+        {'^', "\x88"},
+        {'<', "\x8B\xAB"},  // single and double guillemets
+        {'>', "\x9B\xBB"},
+    };
+    ConnectQuietly();
+    CMidiMsg* msg = NewMsg(10, [](CMidiMsg& m) { Frame(m); });
+    std::string expected(0x80, '?');
+    for (const Family& family : families) {
+        SCOPED_TRACE(std::string("family of ") + family.sent);
+        msg->ResetLastSent();
+        host.ClearCalls();
+        msg->SendText(static_cast<DWORD>(family.bytes.size()), family.bytes.data());
+        EXPECT_EQ(std::vector<Bytes>{Framed(std::string(family.bytes.size(), family.sent))}, host.LongMsgs());
+        for (char member : family.bytes)
+            expected[static_cast<unsigned char>(member) - 0x80] = family.sent;
+    }
+
+    // The bytes of no family, with the rest, in one text.
+    std::string everyHighByte;
+    for (int value = 0x80; value <= 0xFF; ++value)
+        everyHighByte.push_back(static_cast<char>(value));
+    msg->ResetLastSent();
+    host.ClearCalls();
+    msg->SendText(static_cast<DWORD>(everyHighByte.size()), everyHighByte.data());
+    EXPECT_EQ(std::vector<Bytes>{Framed(expected)}, host.LongMsgs());
+}
+
 TEST_F(MidiMsgTest, EveryByteBetweenF0AndF7IsSevenBit)
 {
     ConnectQuietly();
