@@ -6,7 +6,6 @@
 // Read or written as one 14-bit pair, the two make zone x 128 + port value.
 // Also here: the two plain controllers 72 and 73 the surface sends.
 
-#include <array>
 #include <cstdint>
 
 #include "GlidedeckMessages.h"
@@ -28,17 +27,6 @@ constexpr std::uint8_t IndicatorOff(int p) { return SwitchUp(p); }
 
 // The pair read or written as one number.
 constexpr std::uint16_t ZonePortValue(std::uint8_t zone, std::uint8_t portValue) { return Join14(zone, portValue); }
-
-// Zone select, then port value.
-constexpr std::array<ShortMessage, 2> ZoneSwitchMessages(std::uint8_t zone, std::uint8_t portValue)
-{
-    return {{{kStatusController, kZoneSelectController, zone}, {kStatusController, kZonePortController, portValue}}};
-}
-constexpr std::array<ShortMessage, 2> ZoneIndicatorMessages(std::uint8_t zone, std::uint8_t portValue)
-{
-    return {{{kStatusController, kIndicatorZoneController, zone},
-             {kStatusController, kIndicatorPortController, portValue}}};
-}
 
 // ---- Zones ---------------------------------------------------------------------
 
