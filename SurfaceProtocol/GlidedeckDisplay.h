@@ -36,7 +36,6 @@ constexpr int kStripNameWidth = 5;
 // most four characters and names stand apart.
 constexpr int kStripNameReservedTail = 1;
 constexpr int kFineTweakFieldWidth = 10;
-constexpr int kFineTweakFieldCount = 4;
 
 // The whole line: the closing text and the query menu.
 constexpr DisplayField kWholeLine = {0, static_cast<std::uint8_t>(kDisplayLineWidth)};
@@ -60,7 +59,6 @@ constexpr DisplayField FineTweakField(int field)
 constexpr std::uint8_t kRingModeLevel = 0;  // send level and insert parameters
 constexpr std::uint8_t kRingModePan = 3;    // pan, and the disabled cases
 constexpr std::uint8_t kRingModeMeter = 6;  // meter mode
-constexpr std::uint8_t kRingValueMax = 127;
 
 // ---- Two-character display -----------------------------------------------------
 

@@ -94,11 +94,6 @@ constexpr int kCount = 24;                 // the buttons 0 to 23
 constexpr std::uint8_t kButtonDown = 0x01;  // also: fader touched
 constexpr std::uint8_t kButtonUp = 0x00;    // also: fader released
 
-constexpr ShortMessage ButtonMessage(std::uint8_t button, std::uint8_t value)
-{
-    return {kStatusKeyPressure, button, value};
-}
-
 // ---- LEDs (host to surface): A0 ll vv, numbered apart from the buttons -------------
 
 namespace Led {

@@ -18,7 +18,6 @@ constexpr std::uint8_t kIndicatorZoneController = 0x0C;  // out; in as the strip
 constexpr std::uint8_t kIndicatorPortController = 0x2C;
 
 constexpr std::uint8_t kSwitchDownBit = 0x40;
-constexpr int kSwitchesPerZone = 8;
 
 constexpr std::uint8_t SwitchDown(int p) { return static_cast<std::uint8_t>(kSwitchDownBit + p); }
 constexpr std::uint8_t SwitchUp(int p) { return static_cast<std::uint8_t>(p); }
@@ -33,7 +32,6 @@ constexpr std::uint16_t ZonePortValue(std::uint8_t zone, std::uint8_t portValue)
 namespace Zone {
 // Zones 0 to 7: the position buttons and indicators (14-bit pair), and zone i
 // is strip i's zone switch, zone indicator and fader touch.
-constexpr std::uint8_t kFirstPosition = 0;
 constexpr int kPositionCount = 8;
 constexpr std::uint8_t Strip(int strip) { return static_cast<std::uint8_t>(strip); }
 // Zone 8: the zone-shift switch and the keys that act with or without it.

@@ -26,7 +26,6 @@ TEST(GlidedeckProtocol, ShortMessagesTravelAsOneWordStatusFirst)
     EXPECT_EQ(LedMessage(Led::kShift, kLedOff).Word(), 0x000005A0u);
     EXPECT_EQ(kModeMessage.Word(), 0x00640091u);
     EXPECT_EQ(kEndOfDeclarationMessage.Word(), 0x00640090u);
-    EXPECT_EQ(ButtonMessage(Button::kFaderTouch, kButtonDown).Word(), 0x00017FA0u);
 
     const ShortMessage back = ShortMessage::FromWord(0xFF0105A0u);  // the top byte is not part of the message
     EXPECT_EQ(back, LedMessage(Led::kShift, kLedOn));
@@ -61,7 +60,7 @@ TEST(GlidedeckProtocol, DisplayMessagesAreFramedByHeaderCommandAndF7)
     EXPECT_EQ(BytesOf(DisplayPrefix(kDisplayTwoCharacters)), (Bytes{0xF0, 0x00, 0x01, 0x0F, 0x00, 0x11, 0x00, 0x12}));
 
     const std::uint8_t fineTweakPositions[] = {0, 10, 20, 30};
-    for (int field = 0; field < kFineTweakFieldCount; ++field) {
+    for (int field = 0; field < 4; ++field) {
         EXPECT_EQ(FineTweakField(field).position, fineTweakPositions[field]);
     }
     EXPECT_EQ(StripNameField(7).position, 35);
