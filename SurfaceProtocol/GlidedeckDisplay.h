@@ -36,7 +36,6 @@ constexpr int kStripNameWidth = 5;
 // most four characters and names stand apart.
 constexpr int kStripNameReservedTail = 1;
 constexpr int kFineTweakFieldWidth = 10;
-constexpr int kFineTweakFieldCount = 4;
 
 // The whole line: the closing text and the query menu.
 constexpr DisplayField kWholeLine = {0, static_cast<std::uint8_t>(kDisplayLineWidth)};
@@ -53,10 +52,6 @@ constexpr DisplayField FineTweakField(int field)
     return {static_cast<std::uint8_t>(kFineTweakFieldWidth * field), static_cast<std::uint8_t>(kFineTweakFieldWidth)};
 }
 
-// Header, command, position, the characters, F7: 50 bytes for the whole
-// line, 15 for a strip name, 20 for a fine-tweak field.
-constexpr std::size_t TextMessageLength(std::size_t width) { return kDisplayHeader.size() + 1 + 1 + width + 1; }
-
 // ---- Ring ------------------------------------------------------------------------
 
 // The ring mode byte goes to the surface unchanged; its meaning is the
@@ -64,10 +59,6 @@ constexpr std::size_t TextMessageLength(std::size_t width) { return kDisplayHead
 constexpr std::uint8_t kRingModeLevel = 0;  // send level and insert parameters
 constexpr std::uint8_t kRingModePan = 3;    // pan, and the disabled cases
 constexpr std::uint8_t kRingModeMeter = 6;  // meter mode
-constexpr std::uint8_t kRingValueMax = 127;
-
-// Header, command, mode, ring index, value, F7.
-constexpr std::size_t kRingMessageLength = kDisplayHeader.size() + 5;
 
 // ---- Two-character display -----------------------------------------------------
 
@@ -83,9 +74,6 @@ constexpr std::array<std::uint8_t, 4> TwoCharacterBytes(char first, char second,
              static_cast<std::uint8_t>(c1 & 0x0F), static_cast<std::uint8_t>(c2 >> 4),
              static_cast<std::uint8_t>(c2 & 0x0F)}};
 }
-
-// Header, command, four bytes, F7.
-constexpr std::size_t kTwoCharacterMessageLength = kDisplayHeader.size() + 1 + 4 + 1;
 
 // ---- Framing: the bytes a message puts before its parameters ------------------
 

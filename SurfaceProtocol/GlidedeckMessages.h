@@ -94,11 +94,6 @@ constexpr int kCount = 24;                 // the buttons 0 to 23
 constexpr std::uint8_t kButtonDown = 0x01;  // also: fader touched
 constexpr std::uint8_t kButtonUp = 0x00;    // also: fader released
 
-constexpr ShortMessage ButtonMessage(std::uint8_t button, std::uint8_t value)
-{
-    return {kStatusKeyPressure, button, value};
-}
-
 // ---- LEDs (host to surface): A0 ll vv, numbered apart from the buttons -------------
 
 namespace Led {
@@ -134,57 +129,6 @@ constexpr std::uint8_t kLedOff = 0x00;
 
 constexpr ShortMessage LedMessage(std::uint8_t led, std::uint8_t value) { return {kStatusKeyPressure, led, value}; }
 
-// ---- Buttons with their names and LEDs ---------------------------------------------
-
-// A button's element name (as the Steinberg plug-in declares it) and the LED
-// that belongs to it. The footswitch has no LED of its own; the Cakewalk
-// plug-in's button table gives it LED 0.
-struct ButtonInfo {
-    std::uint8_t button;
-    const char* name;
-    std::uint8_t led;
-};
-
-constexpr std::array<ButtonInfo, Button::kCount + 2> kButtons = {{
-    {Button::kOut, "Out", Led::kOut},
-    {Button::kPunch, "Punch", Led::kPunch},
-    {Button::kShift, "Shift", Led::kShift},
-    {Button::kRewind, "Rewind", Led::kRewind},
-    {Button::kForward, "Forward", Led::kForward},
-    {Button::kStop, "Stop", Led::kStop},
-    {Button::kPlay, "Play", Led::kPlay},
-    {Button::kRecord, "Record", Led::kRecord},
-    {Button::kTouch, "Touch", Led::kTouch},
-    {Button::kWrite, "Write", Led::kWrite},
-    {Button::kRead, "Read", Led::kRead},
-    {Button::kMix, "Mix", Led::kMix},
-    {Button::kEdit, "Edit", Led::kEdit},
-    {Button::kTrns, "Trns", Led::kTrns},
-    {Button::kUndo, "Undo", Led::kUndo},
-    {Button::kLoop, "Loop", Led::kLoop},
-    {Button::kRecReady, "RecReady", Led::kRecReady},
-    {Button::kSolo, "Solo", Led::kSolo},
-    {Button::kMute, "Mute", Led::kMute},
-    {Button::kLeft, "Left", Led::kLeft},
-    {Button::kBank, "Bank", Led::kBank},
-    {Button::kRight, "Right", Led::kRight},
-    {Button::kOutput, "Output", Led::kOutput},
-    {Button::kOff, "Off", Led::kOff},
-    {Button::kFootswitch, "FS", Led::kRecord},
-    {Button::kFaderTouch, "FaderTouch", Led::kTouch},
-}};
-
-// The row of a button number, or null for a number the surface does not send.
-constexpr const ButtonInfo* FindButton(std::uint8_t button)
-{
-    for (const ButtonInfo& info : kButtons) {
-        if (info.button == button) {
-            return &info;
-        }
-    }
-    return nullptr;
-}
-
 // ---- Fader: B0 00 msb, then B0 20 lsb ------------------------------------------------
 
 constexpr std::uint8_t kFaderMsbController = 0x00;
@@ -195,22 +139,12 @@ constexpr std::uint8_t kFaderLsbController = 0x20;
 constexpr std::uint8_t FaderMsbController(int strip) { return static_cast<std::uint8_t>(kFaderMsbController + strip); }
 constexpr std::uint8_t FaderLsbController(int strip) { return static_cast<std::uint8_t>(kFaderLsbController + strip); }
 
-// The surface reports positions from 0 (bottom) to 16383 (top).
-constexpr std::uint16_t kFaderTop = kMax14;
-
-// The motor takes positions on a smaller scale: the Cakewalk plug-in sends
-// 0 to 1037, multiplying its host-to-device taper by kMotorScale; the
+// The surface reports positions from 0 (bottom) to 16383 (top). The motor
+// takes positions on a smaller scale: the Cakewalk plug-in sends 0 to 1037,
+// 16383 times its host-to-device taper times kMotorScale, rounded; the
 // Steinberg plug-in divides the host's 0 to 16383 by kHostFaderDivisor (0 to 1023).
-constexpr std::uint16_t kMotorTop = 1037;
 constexpr float kMotorScale = 0.06328f;
 constexpr int kHostFaderDivisor = 16;
-
-// The motor position for t (the taper already multiplied by kMotorScale), as a
-// message's floating-point send computes it: 16383 x t rounded to nearest.
-constexpr std::uint16_t MotorPosition(float t)
-{
-    return static_cast<std::uint16_t>(static_cast<double>(static_cast<float>(kFaderTop) * t) + 0.5);
-}
 
 // The two controller messages of one position, upper part first.
 constexpr std::array<ShortMessage, 2> FaderMessages(std::uint16_t position)
@@ -221,16 +155,8 @@ constexpr std::array<ShortMessage, 2> FaderMessages(std::uint16_t position)
 
 // ---- Encoder: E0 ll mm per detent ----------------------------------------------------
 
-// Set: one step down; clear: one step up. No other bit of the value is read.
-constexpr std::uint16_t kEncoderDownBit = 1u << 13;
-
-enum class EncoderDirection : int { kUp = 1, kDown = -1 };
-
-constexpr EncoderDirection EncoderStep(std::uint16_t value)
-{
-    return (value & kEncoderDownBit) != 0 ? EncoderDirection::kDown : EncoderDirection::kUp;
-}
-constexpr EncoderDirection EncoderStep(std::uint8_t lsb, std::uint8_t msb) { return EncoderStep(Join14(msb, lsb)); }
+// Bit 13 of the value (bit 6 of mm) set: one step down; clear: one step up. No
+// other bit is read.
 
 // ---- Mode messages (host to surface); no reply is expected --------------------------
 

@@ -6,7 +6,6 @@
 // Read or written as one 14-bit pair, the two make zone x 128 + port value.
 // Also here: the two plain controllers 72 and 73 the surface sends.
 
-#include <array>
 #include <cstdint>
 
 #include "GlidedeckMessages.h"
@@ -19,7 +18,6 @@ constexpr std::uint8_t kIndicatorZoneController = 0x0C;  // out; in as the strip
 constexpr std::uint8_t kIndicatorPortController = 0x2C;
 
 constexpr std::uint8_t kSwitchDownBit = 0x40;
-constexpr int kSwitchesPerZone = 8;
 
 constexpr std::uint8_t SwitchDown(int p) { return static_cast<std::uint8_t>(kSwitchDownBit + p); }
 constexpr std::uint8_t SwitchUp(int p) { return static_cast<std::uint8_t>(p); }
@@ -29,23 +27,11 @@ constexpr std::uint8_t IndicatorOff(int p) { return SwitchUp(p); }
 // The pair read or written as one number.
 constexpr std::uint16_t ZonePortValue(std::uint8_t zone, std::uint8_t portValue) { return Join14(zone, portValue); }
 
-// Zone select, then port value.
-constexpr std::array<ShortMessage, 2> ZoneSwitchMessages(std::uint8_t zone, std::uint8_t portValue)
-{
-    return {{{kStatusController, kZoneSelectController, zone}, {kStatusController, kZonePortController, portValue}}};
-}
-constexpr std::array<ShortMessage, 2> ZoneIndicatorMessages(std::uint8_t zone, std::uint8_t portValue)
-{
-    return {{{kStatusController, kIndicatorZoneController, zone},
-             {kStatusController, kIndicatorPortController, portValue}}};
-}
-
 // ---- Zones ---------------------------------------------------------------------
 
 namespace Zone {
 // Zones 0 to 7: the position buttons and indicators (14-bit pair), and zone i
 // is strip i's zone switch, zone indicator and fader touch.
-constexpr std::uint8_t kFirstPosition = 0;
 constexpr int kPositionCount = 8;
 constexpr std::uint8_t Strip(int strip) { return static_cast<std::uint8_t>(strip); }
 // Zone 8: the zone-shift switch and the keys that act with or without it.

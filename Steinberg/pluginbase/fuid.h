@@ -23,8 +23,6 @@ public:
   // The identifier as the host passes it: a pointer to the 16 bytes.
   constexpr const char* toTUID() const { return bytes_; }
 
-  constexpr uint8 byte(int index) const { return static_cast<uint8>(bytes_[index]); }
-
   // True when the 16 bytes at `tuid` equal this identifier. Null never matches.
   bool equals(const char* tuid) const {
     return tuid != nullptr && std::memcmp(bytes_, tuid, sizeof bytes_) == 0;

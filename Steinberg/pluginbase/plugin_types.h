@@ -18,12 +18,9 @@ using uint32 = std::uint32_t;
 using tresult = int32;
 
 constexpr tresult kResultOk = 0;
-constexpr tresult kResultTrue = kResultOk;
 constexpr tresult kResultFalse = 1;
 constexpr tresult kNoInterface = static_cast<tresult>(0x80004002u);
 constexpr tresult kInvalidArgument = static_cast<tresult>(0x80070057u);
-constexpr tresult kNotImplemented = static_cast<tresult>(0x80004001u);
-constexpr tresult kInternalError = static_cast<tresult>(0x80004005u);
 constexpr tresult kNotInitialized = static_cast<tresult>(0x8000FFFFu);
 constexpr tresult kOutOfMemory = static_cast<tresult>(0x8007000Eu);
 

@@ -154,10 +154,9 @@ void bindPage(IHWRemotePage& page) {
   bindValues(page, "Mixer", kMixerChannel, kMixerValues);
   addSelectionBank(page, "Fader Bank", nullptr, false);
   addUserFunctionBank(page);
-  HWTarget master = page.GetTarget("Output", "Master");
-  if (master != nullptr) {
-    addSelectionBank(page, "Master Fader", master, true);
-  }
+  // The host's target is taken as it comes: with none, the bank is added
+  // without one, as the Fader Bank is.
+  addSelectionBank(page, "Master Fader", page.GetTarget("Output", "Master"), true);
 }
 
 }  // namespace

@@ -227,10 +227,7 @@ void HWRemoteGlidedeck::step(bool right) {
 
 int32 HWRemoteGlidedeck::encoderValue(int32 value, HWInfoContext context) {
   HWElementInfo info{};
-  // Without the host's context there is nothing to ask the host about.
-  if (context != nullptr) {
-    GetElementInfo(Element::kEncoder, &info, context);
-  }
+  GetElementInfo(Element::kEncoder, &info, context);
   if (info.words[kEncoderModeWord] == kEncoderTakesSevenBits) {
     return value / Glidedeck::kMsbWeight;
   }

@@ -90,7 +90,7 @@ void CDownloaderDlg::SetMessageText(const char* text)
     g_message[wide.size()] = L'\0';
 }
 
-void CDownloaderDlg::ShowMessageBox(const char* text) { ui::MessageBoxOk(Handle(), Widen(text).c_str()); }
+void CDownloaderDlg::ShowMessageBox(const char* text) { ui::MessageBoxOk(Widen(text).c_str()); }
 
 void CDownloaderDlg::ExitApplication() { std::exit(0); }
 

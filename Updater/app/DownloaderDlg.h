@@ -27,7 +27,7 @@ public:
     void SetNextButtonText(const char* text) override;
     void SetPreviousButtonText(const char* text) override;
     void SetMessageText(const char* text) override;
-    // Owned by the dialog.
+    // Owned by the application's main window, which this dialog is while it runs.
     void ShowMessageBox(const char* text) override;
     void ExitApplication() override;
 

@@ -405,7 +405,7 @@ TEST_F(SteinbergDeclaration, EveryAttachDeclaresTheSameWithTheSameDescriptors) {
   }
 }
 
-TEST_F(SteinbergDeclaration, AMissingPageBankOrTargetSkipsWhatDependsOnIt) {
+TEST_F(SteinbergDeclaration, AMissingPageOrBankSkipsWhatDependsOnIt) {
   struct Case {
     const char* label;
     NullAnswers nulls;
@@ -420,7 +420,6 @@ TEST_F(SteinbergDeclaration, AMissingPageBankOrTargetSkipsWhatDependsOnIt) {
        {{"page Mixer", PageSlot::kAddBank, 2},
         {"page Mixer", PageSlot::kGetTarget, 1},
         {"page Mixer", PageSlot::kAddBank, 1}}},
-      {"no master target", {false, false, true}, 14, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -436,6 +435,34 @@ TEST_F(SteinbergDeclaration, AMissingPageBankOrTargetSkipsWhatDependsOnIt) {
     EXPECT_EQ(runsOf(operationsIn(caseLog)), expected);
     EXPECT_EQ(caseHost.midiOut, (std::vector<std::vector<int>>{{0x90, 0x00, 0x64}}));
   }
+}
+
+TEST_F(SteinbergDeclaration, WithoutAMasterTargetTheMasterFaderBankIsAddedWithNone) {
+  host.nulls.target = true;
+  attach(device, host);
+  EXPECT_EQ(runsOf(operations()), kDeclarationRuns);
+  Calls masterBank;
+  for (const Call& call : operationsOn("page Mixer")) {
+    if (call.slot == PageSlot::kAddBank && call.texts.at(1) == "Master Fader") {
+      masterBank.push_back(call);
+    }
+  }
+  EXPECT_EQ(
+      masterBank,
+      (Calls{Call{"page Mixer", PageSlot::kAddBank, "", {200, -1, 0}, {"Fader", "Master Fader"}}}));
+  const Calls bindings = operationsOn("bank Master Fader");
+  ASSERT_EQ(bindings.size(), 400u);
+  EXPECT_EQ(bindings.front(), (Call{"bank Master Fader",
+                                    BankSlot::kBindChannelValue,
+                                    "",
+                                    {},
+                                    {"No Shift", "MasterSel 1", "1:select"}}));
+  EXPECT_EQ(bindings.back(), (Call{"bank Master Fader",
+                                   BankSlot::kBindChannelValue,
+                                   "",
+                                   {},
+                                   {"No Shift", "MasterSel 200 LED", "200:select"}}));
+  EXPECT_EQ(host.midiOut, (std::vector<std::vector<int>>{{0x90, 0x00, 0x64}}));
 }
 
 }  // namespace

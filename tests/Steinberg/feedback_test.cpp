@@ -122,40 +122,39 @@ TEST_F(SteinbergFeedback, OutputWithoutAnElementOrItsNameIsSafe) {
 }
 
 TEST_F(SteinbergFeedback, EncoderValuesAreConvertedByTheHostsElementRecord) {
+  void* const hostContext = reinterpret_cast<void*>(0x4321);
   struct Case {
     const char* label;
     int modeWord;  // the fifth word of the record the host fills
-    bool withContext;
+    void* context;
     int value;
     int passed;
   };
   const Case cases[] = {
-      {"8195, record not 64", 0, true, 8195, 65},
-      {"3, record not 64", 0, true, 3, 128},
-      {"1000, record not 64", 7, true, 1000, 128},
-      {"1001, record not 64", 7, true, 1001, 65},
-      {"8195, record 64", 64, true, 8195, 64},
-      {"16383, record 64", 64, true, 16383, 127},
-      {"127, record 64", 64, true, 127, 0},
-      {"8195, no context to ask with", 64, false, 8195, 65},
+      {"8195, record not 64", 0, hostContext, 8195, 65},
+      {"3, record not 64", 0, hostContext, 3, 128},
+      {"1000, record not 64", 7, hostContext, 1000, 128},
+      {"1001, record not 64", 7, hostContext, 1001, 65},
+      {"8195, record 64", 64, hostContext, 8195, 64},
+      {"16383, record 64", 64, hostContext, 16383, 127},
+      {"127, record 64", 64, hostContext, 127, 0},
+      // The host is asked with a null context as well, and its record decides.
+      {"8195, null context, record 64", 64, nullptr, 8195, 64},
+      {"8195, null context, record not 64", 0, nullptr, 8195, 65},
+      {"3, null context, record not 64", 0, nullptr, 3, 128},
   };
-  void* const context = reinterpret_cast<void*>(0x4321);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     host.elementInfo = ElementInfoRecord{};
     host.elementInfo.words[4] = c.modeWord;
-    input(kElementEncoder, c.value, c.withContext ? context : nullptr);
-    Calls calls = taken();
-    Calls passed{pass(kElementEncoder, c.passed)};
-    if (c.withContext) {
-      ASSERT_EQ(calls.size(), 2u);
-      EXPECT_EQ(calls[0].slot, HostSlot::kGetElementInfo);
-      EXPECT_EQ(calls[0].numbers[0], kElementEncoder);
-      EXPECT_NE(calls[0].numbers[1], 0) << "no record to fill";
-      EXPECT_EQ(calls[0].numbers[2], reinterpret_cast<std::intptr_t>(context));
-      calls.erase(calls.begin());
-    }
-    EXPECT_EQ(calls, passed);
+    input(kElementEncoder, c.value, c.context);
+    const Calls calls = taken();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].slot, HostSlot::kGetElementInfo);
+    EXPECT_EQ(calls[0].numbers[0], kElementEncoder);
+    EXPECT_NE(calls[0].numbers[1], 0) << "no record to fill";
+    EXPECT_EQ(calls[0].numbers[2], reinterpret_cast<std::intptr_t>(c.context));
+    EXPECT_EQ(calls[1], pass(kElementEncoder, c.passed));
   }
 }
 

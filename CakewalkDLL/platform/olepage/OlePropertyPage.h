@@ -38,7 +38,6 @@ public:
     BOOL UpdateData(BOOL saveAndValidate);
     // The dirty state that IsPageDirty answers; a change is told to the site.
     void SetModifiedFlag(BOOL modified = TRUE);
-    BOOL IsModified() const { return m_modified; }
 
 protected:
     // Moves data between the controls and the page; true when it succeeded.

@@ -33,8 +33,9 @@ HINSTANCE ProgramInstance()
     return g_current != nullptr && g_current->Instance() != nullptr ? g_current->Instance() : GetModuleHandleW(nullptr);
 }
 
-int MessageBoxOk(HWND owner, const wchar_t* text)
+int MessageBoxOk(const wchar_t* text)
 {
+    HWND owner = g_current != nullptr ? g_current->MainWindow() : nullptr;
     return MessageBoxW(owner, text, g_current != nullptr ? g_current->Title() : nullptr, MB_OK);
 }
 

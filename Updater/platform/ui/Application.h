@@ -42,8 +42,8 @@ private:
 // The module that holds the program's resources.
 HINSTANCE ProgramInstance();
 
-// A message box with an OK button, owned by owner and captioned with the
-// application's title.
-int MessageBoxOk(HWND owner, const wchar_t* text);
+// A message box with an OK button, owned by the application's main window
+// and captioned with its title.
+int MessageBoxOk(const wchar_t* text);
 
 }  // namespace ui

@@ -17,8 +17,6 @@ public:
     void Attach(HBITMAP bitmap);
     void Reset() { Attach(nullptr); }
     bool IsNull() const { return m_bitmap == nullptr; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
 
     // Copies the whole bitmap to (x, y) of target with the raster operation.
     bool BitBlt(HDC target, int x, int y, DWORD rasterOperation) const;

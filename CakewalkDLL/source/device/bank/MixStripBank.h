@@ -119,7 +119,6 @@ public:
     {
         return index >= 0 && index < GetStripCount() ? m_strips[static_cast<size_t>(index)].get() : nullptr;
     }
-    WORD GetGroup() const { return m_group; }
 
 private:
     DWORD GroupState(WORD index) const { return StateId(m_group, index); }

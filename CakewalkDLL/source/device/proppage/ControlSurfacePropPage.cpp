@@ -8,7 +8,6 @@
 #include "glue/UserButtonSettings.h"
 #include "help/ModuleFilePath.h"
 #include "module/ModuleResources.h"
-#include "module/ModuleState.h"
 
 namespace {
 
@@ -142,7 +141,6 @@ int CControlSurfacePropPage::FindComboRow(HWND combo, DWORD commandId)
 
 void CControlSurfacePropPage::OnObjectsChanged()
 {
-    ModuleStateGuard moduleState;
     ReleaseSurface();
     ULONG count = 0;
     IUnknown** objects = GetObjectArray(&count);

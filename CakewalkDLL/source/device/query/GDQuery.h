@@ -76,7 +76,6 @@ public:
     void ShowChoices();
     void ShowQueryIndicator(BOOL shown);
 
-    DWORD GetQueryId() const { return m_queryId; }
     DWORD GetFirstItem() const { return m_firstItem.load(); }
     void PageBack();
     void PageForward();

@@ -64,9 +64,9 @@ constexpr int BoundedEncoderPage(int stored) { return std::clamp(stored, 0, kLas
 // Values of the encoder mode state.
 enum EncoderMode : int { kEncoderMixerParams = 0, kEncoderInsertParams = 1 };
 
-// Values of the RecReady function state: the strip's record arm, nothing,
-// or the write enable of all its parameters.
-enum RecReadyFunction : int { kRecReadyArm = 0, kRecReadyNone = 1, kRecReadyWriteAll = 2 };
+// Values of the RecReady function state that drive something: the strip's
+// record arm, or the write enable of all its parameters (1 drives nothing).
+enum RecReadyFunction : int { kRecReadyArm = 0, kRecReadyWriteAll = 2 };
 
 // The host's meter capability, asked of its identity interface: 0 answers
 // present.

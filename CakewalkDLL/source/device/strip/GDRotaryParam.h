@@ -39,7 +39,6 @@ public:
         change();
     }
 
-    CMidiMsg* GetRingMsg() { return &m_ringMsg; }
     DWORD GetStripIndex() const { return m_stripIndex; }
 
 private:

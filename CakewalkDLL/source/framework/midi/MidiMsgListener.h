@@ -39,7 +39,6 @@ public:
     virtual int GetValueMax();
 
     void SetMode(int mode);
-    int GetMode() const { return m_mode; }
     // An existing entry for the input value stays.
     void AddStep(DWORD inputValue, int step);
     void SetOnOffValues(DWORD onValue, DWORD offValue);

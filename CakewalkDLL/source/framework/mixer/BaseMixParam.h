@@ -126,8 +126,6 @@ public:
     BOOL IsEnabled() const { return m_enabled.load(); }
     CMixBinding GetBinding() const;
     DWORD GetRefreshDivider() const { return m_refreshDivider.load(); }
-    CMidiMsg* GetValueTextMsg() const { return m_valueTextMsg; }
-    CMidiMsg* GetLabelMsg() const { return m_labelMsg; }
 
 protected:
     // The refresh rules of RefreshFromHost: the divider, the enabled flag,

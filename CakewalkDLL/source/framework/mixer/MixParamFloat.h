@@ -52,7 +52,6 @@ public:
     BOOL HasTouchMsgs() const { return m_touchMsg && m_releaseMsg; }
     BOOL IsTouchAccepted() const { return m_touchAccepted.load(); }
     CMidiMsg* GetInputMsg() const { return m_inputMsg; }
-    CMidiMsg* GetFeedbackMsg() const { return m_feedbackMsg; }
 
 private:
     static bool Matches(DWORD expected, int value) { return expected == kAnyValue || expected == DWORD(value); }

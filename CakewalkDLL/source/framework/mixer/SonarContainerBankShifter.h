@@ -55,10 +55,6 @@ public:
     // re-applies itself.
     HRESULT RefreshFromHost(DWORD flags, DWORD cookie) override;
 
-    DWORD GetBankSize() const { return m_bankSize; }
-    WORD GetGroup() const { return m_group; }
-    WORD GetContainerGroup() const { return m_containerGroup; }
-    BOOL IsAcrossAllStrips() const { return m_acrossAllStrips; }
     using CStateShifter::GetSurface;
 
 private:

@@ -5,28 +5,14 @@
 #include <objbase.h>
 
 #include "module/Module.h"
-#include "module/ModuleState.h"
 
-STDAPI DllCanUnloadNow()
-{
-    ModuleStateGuard moduleState;
-    return SurfaceModule().CanUnloadNow();
-}
+STDAPI DllCanUnloadNow() { return SurfaceModule().CanUnloadNow(); }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object)
 {
-    ModuleStateGuard moduleState;
     return SurfaceModule().GetClassObject(clsid, iid, object);
 }
 
-STDAPI DllRegisterServer()
-{
-    ModuleStateGuard moduleState;
-    return SurfaceModule().RegisterServer();
-}
+STDAPI DllRegisterServer() { return SurfaceModule().RegisterServer(); }
 
-STDAPI DllUnregisterServer()
-{
-    ModuleStateGuard moduleState;
-    return SurfaceModule().UnregisterServer();
-}
+STDAPI DllUnregisterServer() { return SurfaceModule().UnregisterServer(); }

@@ -28,7 +28,6 @@ public:
     // system libraries may be gone already, so it is left alone then.
     void Term(bool processExiting);
 
-    HINSTANCE GetInstance() const { return m_instance; }
     // Full path of the library file; empty before Init.
     std::wstring GetModulePath() const;
 

@@ -15,22 +15,13 @@
 
 #include "ComObject.h"
 #include "ModuleLocks.h"
-#include "module/ModuleState.h"
 
 template <class Page>
 class CPropertyPageWrapper : public IPropertyPage, public com::ObjectRoot {
 public:
-    CPropertyPageWrapper()
-    {
-        ModuleStateGuard moduleState;
-        m_page = new (std::nothrow) Page();
-    }
+    CPropertyPageWrapper() { m_page = new (std::nothrow) Page(); }
 
-    ~CPropertyPageWrapper() override
-    {
-        ModuleStateGuard moduleState;
-        delete m_page;
-    }
+    ~CPropertyPageWrapper() override { delete m_page; }
 
     GLIDEDECK_COM_UNKNOWN
 
@@ -95,7 +86,6 @@ private:
     template <class Call>
     HRESULT Forward(Call call)
     {
-        ModuleStateGuard moduleState;
         return m_page ? call(m_page->GetPropertyPage()) : E_OUTOFMEMORY;
     }
 

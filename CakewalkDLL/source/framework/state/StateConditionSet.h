@@ -15,7 +15,6 @@ public:
     // True when every condition holds; a condition on an id that no
     // registered state has never holds. An empty set holds.
     bool AllConditionsHold(CControlSurface* surface) const;
-    bool IsEmpty() const { return m_conditions.empty(); }
 
 private:
     struct Condition {

@@ -8,7 +8,6 @@
 #include "host/HostNotifyDispatcher.h"
 #include "midi/MidiInputRouter.h"
 #include "module/ClassIds.h"
-#include "module/ModuleState.h"
 #include "state/StateMgr.h"
 #include "surface/DeviceLayer.h"
 #include "surface/SurfaceImp.h"
@@ -39,7 +38,6 @@ const ULONGLONG kSavedSettingsMaxBytes = 4096;
 
 CControlSurface::CControlSurface()
 {
-    ModuleStateGuard moduleState;
     m_pRouter = new (std::nothrow) CMidiInputRouter(this);
     m_pDispatcher = new (std::nothrow) CHostNotifyDispatcher(this);
     m_pTimerMgr = new (std::nothrow) CTimerManager(this);
@@ -51,7 +49,6 @@ CControlSurface::CControlSurface()
 
 CControlSurface::~CControlSurface()
 {
-    ModuleStateGuard moduleState;
     m_hwndApp = nullptr;
     // Stop the timer first: no timer client may run while its owner goes.
     if (m_pTimerMgr)

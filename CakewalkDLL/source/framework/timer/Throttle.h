@@ -20,7 +20,6 @@ public:
     virtual void OnThrottle() = 0;
 
     BOOL IsPending() const { return m_pending.load(); }
-    CControlSurface* GetOwner() const { return m_pOwner; }
 
 private:
     DWORD m_delay;

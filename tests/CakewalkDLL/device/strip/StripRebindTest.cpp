@@ -13,6 +13,10 @@ namespace {
 
 using StateValues = std::vector<std::pair<DWORD, int>>;
 
+// The RecReady function between record arm (0) and write all (2): the button
+// drives nothing.
+constexpr int kRecReadyDrivesNothing = 1;
+
 // Every state the rebinders read, back at 0.
 const DWORD kRebinderStates[] = {
     DeviceState::kTrackBankOffset,  DeviceState::kBusBankOffset,      DeviceState::kMainsBankOffset,
@@ -194,7 +198,7 @@ TEST_F(StripRebindTest, RecReadyFollowsContainerAndFunction)
     };
     const Case cases[] = {
         {"tracks: record arm", kTracksContainer, kRecReadyArm, Binding(kTracks, 0, kRecordArm, 0), true},
-        {"tracks: nothing", kTracksContainer, kRecReadyNone, std::nullopt, false},
+        {"tracks: nothing", kTracksContainer, kRecReadyDrivesNothing, std::nullopt, false},
         {"tracks: write all", kTracksContainer, kRecReadyWriteAll, Binding(kTracks, 0, kRecordArm, 1), true},
         {"buses: no record arm", kBusesContainer, kRecReadyArm, std::nullopt, false},
         {"buses: write all", kBusesContainer, kRecReadyWriteAll, Binding(kBuses, 0, kRecordArm, 1), true},
@@ -434,7 +438,7 @@ TEST_F(StripRebindTest, ContainerModeAndDisplayRebindAndTheActiveQueryDoesNot)
         ExpectBinding(Binding(kTracks, 0, kMeter, kSurfaceId), Strip().GetEncoder()->GetBinding());
     }
     // And so does moving the strip.
-    Set(DeviceState::kRecReadyFunction, kRecReadyNone);
+    Set(DeviceState::kRecReadyFunction, kRecReadyDrivesNothing);
     Set(DeviceState::kParamChoice, 1);
     Set(DeviceState::kTrackEncoderPage, 1);
     Set(DeviceState::kMeterMode, 0);
