@@ -6,7 +6,10 @@
 namespace module_test {
 namespace {
 
-const wchar_t kScratchParent[] = L"Software\\Glidedeck Tests";
+// Each scratch key sits directly under Software with a name of its own: a
+// shared parent deleted by one test process while another creates its key
+// beneath it made that creation fail under a parallel run.
+const wchar_t kScratchPrefix[] = L"Software\\Glidedeck Test ";
 
 std::wstring Describe(DWORD type, const std::vector<BYTE>& data)
 {
@@ -61,7 +64,7 @@ void DumpInto(HKEY key, const std::wstring& path, std::set<std::wstring>* lines)
 ScratchClassesRoot::ScratchClassesRoot()
 {
     static std::atomic<int> counter{0};
-    m_path = std::wstring(kScratchParent) + L"\\" + std::to_wstring(GetCurrentProcessId()) + L"-"
+    m_path = std::wstring(kScratchPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-"
              + std::to_wstring(++counter);
     RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
     if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr)
@@ -79,8 +82,7 @@ ScratchClassesRoot::~ScratchClassesRoot()
     if (m_key)
         RegCloseKey(m_key);
     RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
-    // The parent goes too once no other test's scratch key is in it.
-    RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
+    RegDeleteKeyW(HKEY_CURRENT_USER, m_path.c_str());
 }
 
 std::set<std::wstring> DumpTree(HKEY root)
