@@ -623,15 +623,23 @@ const RekeyCase kRekeyCases[] = {
      {8192}},
     {"SysEx prefix F0 00 01 set to F0 00 02",
      7,
-     [](CMidiMsg& m) { SetPrefix(m, {0xF0, 0x00, 0x01}); },
-     [](CMidiMsg& m) { SetPrefix(m, {0xF0, 0x00, 0x02}); },
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x00, 0x01});
+     },
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x00, 0x02});
+     },
      {},
      {0xF0, 0x00, 0x02, 0x21},
      {0x21}},
     {"SysEx prefix shortened to two bytes",
      7,
-     [](CMidiMsg& m) { SetPrefix(m, {0xF0, 0x00, 0x00, 0x01}); },
-     [](CMidiMsg& m) { SetPrefix(m, {0xF0, 0x01}); },
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x00, 0x00, 0x01});
+     },
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x01});
+     },
      {},
      {0xF0, 0x01, 0x21},
      {0x21}},
@@ -647,8 +655,7 @@ void PrintTo(Refiling refiling, std::ostream* os)
 
 }  // namespace
 
-class RouterRekeyTest : public MidiFixture,
-                        public ::testing::WithParamInterface<std::tuple<RekeyCase, Refiling>> {};
+class RouterRekeyTest : public MidiFixture, public ::testing::WithParamInterface<std::tuple<RekeyCase, Refiling>> {};
 
 TEST_P(RouterRekeyTest, RegisteredMessageIsHeardUnderItsNewKeysAfterTheNextRegistrationChange)
 {
@@ -678,18 +685,19 @@ TEST_P(RouterRekeyTest, RegisteredMessageIsHeardUnderItsNewKeysAfterTheNextRegis
     EXPECT_TRUE(anotherListener->Values().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKey, RouterRekeyTest,
-    ::testing::Combine(::testing::ValuesIn(kRekeyCases),
-                       ::testing::Values(Refiling::kAnotherRegistered, Refiling::kAnotherUnregistered)),
-    [](const ::testing::TestParamInfo<std::tuple<RekeyCase, Refiling>>& param) {
-        std::string name;
-        for (const char* p = std::get<0>(param.param).name; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name
-               + (std::get<1>(param.param) == Refiling::kAnotherRegistered ? "_then_another_registered"
-                                                                           : "_then_another_unregistered");
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKey, RouterRekeyTest,
+                         ::testing::Combine(::testing::ValuesIn(kRekeyCases),
+                                            ::testing::Values(Refiling::kAnotherRegistered,
+                                                              Refiling::kAnotherUnregistered)),
+                         [](const ::testing::TestParamInfo<std::tuple<RekeyCase, Refiling>>& param) {
+                             std::string name;
+                             for (const char* p = std::get<0>(param.param).name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name
+                                    + (std::get<1>(param.param) == Refiling::kAnotherRegistered
+                                           ? "_then_another_registered"
+                                           : "_then_another_unregistered");
+                         });
 
 // ---- Rebinding from inside a dispatch -----------------------------------------
 
