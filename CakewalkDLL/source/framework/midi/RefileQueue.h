@@ -32,7 +32,9 @@ private:
 
     std::atomic<CRefileQueue*> m_queue{nullptr};  // set while a router has the message filed
     CMidiMsg* m_next = nullptr;                   // under the queue's lock
-    bool m_queued = false;                        // under the queue's lock
+    // Changed under the queue's lock; read without it by Unwatch, so that
+    // unwatching a message that is not queued takes no lock.
+    std::atomic<bool> m_queued{false};
 };
 
 class CRefileQueue {
@@ -53,5 +55,7 @@ public:
 
 private:
     CCritSec m_lock;
-    CMidiMsg* m_head = nullptr;
+    // Changed under the lock; read without it by Take, so that taking from an
+    // empty queue, as every registration does, takes no lock.
+    std::atomic<CMidiMsg*> m_head{nullptr};
 };
