@@ -10,13 +10,16 @@
 
 namespace {
 
-std::atomic<CHtmlHelpLoader*> g_installedLoader{nullptr};
+template <class Char>
+std::atomic<CBasicHtmlHelpLoader<Char>*> g_installedLoader{nullptr};
 
-CHtmlHelpLoader& ProcessLoader()
+// The installed loader of the entry for Char strings, else the process's own.
+template <class Char>
+CBasicHtmlHelpLoader<Char>& ProcessLoader()
 {
-    if (CHtmlHelpLoader* installed = g_installedLoader.load())
+    if (CBasicHtmlHelpLoader<Char>* installed = g_installedLoader<Char>.load())
         return *installed;
-    static CHtmlHelpLoader systemLoader(SystemLibraryLoader());
+    static CBasicHtmlHelpLoader<Char> systemLoader(SystemLibraryLoader());
     return systemLoader;
 }
 
@@ -24,10 +27,17 @@ CHtmlHelpLoader& ProcessLoader()
 
 HWND CallHtmlHelp(HWND window, const char* file, UINT command, DWORD_PTR data)
 {
-    return ProcessLoader().Call(window, file, command, data);
+    return ProcessLoader<char>().Call(window, file, command, data);
 }
 
-void InstallHtmlHelpLoader(CHtmlHelpLoader* loader) { g_installedLoader.store(loader); }
+HWND CallHtmlHelpW(HWND window, const wchar_t* file, UINT command, DWORD_PTR data)
+{
+    return ProcessLoader<wchar_t>().Call(window, file, command, data);
+}
+
+void InstallHtmlHelpLoader(CHtmlHelpLoader* loader) { g_installedLoader<char>.store(loader); }
+
+void InstallHtmlHelpWideLoader(CHtmlHelpWideLoader* loader) { g_installedLoader<wchar_t>.store(loader); }
 
 DWORD InitializeHelp(HMODULE module, char* buffer, DWORD size, const char* name)
 {

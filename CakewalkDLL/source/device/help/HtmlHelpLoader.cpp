@@ -5,7 +5,6 @@
 namespace {
 
 const char kControlFileName[] = "hhctrl.ocx";
-const WORD kHtmlHelpAOrdinal = 14;
 // A registered path of up to MAX_PATH bytes, and its terminator.
 const DWORD kControlPathBufferSize = MAX_PATH + 1;
 
@@ -18,12 +17,6 @@ public:
     }
 };
 
-HtmlHelpEntry ToEntry(FARPROC export_)
-{
-    // Through the generic function pointer type, which converts to any other.
-    return reinterpret_cast<HtmlHelpEntry>(reinterpret_cast<void (*)()>(export_));
-}
-
 }  // namespace
 
 ILibraryLoader& SystemLibraryLoader()
@@ -32,17 +25,10 @@ ILibraryLoader& SystemLibraryLoader()
     return loader;
 }
 
-HWND CHtmlHelpLoader::Call(HWND window, const char* file, UINT command, DWORD_PTR data)
+FARPROC CHtmlHelpExport::Get()
 {
-    if (m_entry == nullptr && !ResolveEntry())
-        return nullptr;
-    return m_entry(window, file, command, data);
-}
-
-bool CHtmlHelpLoader::ResolveEntry()
-{
-    if (m_failed)
-        return false;
+    if (m_export != nullptr || m_failed)
+        return m_export;
     if (m_library == nullptr) {
         char path[kControlPathBufferSize];
         if (ReadHtmlHelpControlPath(path, sizeof path))
@@ -51,13 +37,10 @@ bool CHtmlHelpLoader::ResolveEntry()
             m_library = m_libraries.Load(kControlFileName);
         if (m_library == nullptr) {
             m_failed = true;
-            return false;
+            return nullptr;
         }
     }
-    m_entry = ToEntry(m_libraries.Resolve(m_library, kHtmlHelpAOrdinal));
-    if (m_entry == nullptr) {
-        m_failed = true;
-        return false;
-    }
-    return true;
+    m_export = m_libraries.Resolve(m_library, m_ordinal);
+    m_failed = m_export == nullptr;
+    return m_export;
 }

@@ -30,7 +30,9 @@ public:
     ~CMidiInputRouter();
 
     // 1 when newly added (removed), else 0. Only the message's own entries
-    // change; a call that changes nothing files every message again.
+    // change, and those of the registered messages whose keys changed since
+    // the last call (RouterIndex.h); a call that changes nothing files every
+    // message again.
     int AddMsg(CMidiMsg* msg);
     int RemoveMsg(CMidiMsg* msg);
     // Files every registered message again by its configuration now.

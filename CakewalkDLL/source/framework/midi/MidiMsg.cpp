@@ -45,28 +45,35 @@ HRESULT CMidiMsg::SetType(int kind)
     // The value range of each kind: 7 bits, 14 bits, or none for text.
     const DWORD k7 = 127, k14 = 16383, kNone = 0;
     static const DWORD kMaxValues[] = {k7, k7, k7, k14, k14, k14, k14, k7, k14, k14, kNone, k14, k7, k7, k7};
-    CCritSecLock lock(m_lock);
-    m_kind = kind;
-    if (kind < kController || kind > kPolyPressure)
-        return E_INVALIDARG;
-    m_maxValue = kMaxValues[kind];
-    KeepRoomForLastSent();
-    return S_OK;
+    const bool known = kind >= kController && kind <= kPolyPressure;
+    {
+        CCritSecLock lock(m_lock);
+        m_kind = kind;
+        if (known) {
+            m_maxValue = kMaxValues[kind];
+            KeepRoomForLastSent();
+        }
+    }
+    m_refileLink.KeysChanged(this);
+    return known ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CMidiMsg::SetController(WORD controller)
 {
     m_controller = controller;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetLsbController(WORD controller)
 {
     m_secondController = controller;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetDataByte(WORD dataByte)
 {
     m_dataByte = dataByte;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetPrefixValue(WORD value)
@@ -77,26 +84,31 @@ HRESULT CMidiMsg::SetPrefixValue(WORD value)
 HRESULT CMidiMsg::SetPrefixController(WORD controller)
 {
     m_prefixController = controller;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetNote(WORD note)
 {
     m_note = note;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetNrpnNumber(WORD number)
 {
     m_nrpnNumber = number;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetRpnNumber(WORD number)
 {
     m_rpnNumber = number;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetChannel(WORD channel)
 {
     m_channel = channel;
+    m_refileLink.KeysChanged(this);
     return S_OK;
 }
 HRESULT CMidiMsg::SetPort(WORD port)
@@ -162,9 +174,14 @@ std::vector<BYTE> CopyOf(const TaskMemBytes& bytes)
 
 HRESULT CMidiMsg::SetSysexPrefix(const BYTE* bytes, DWORD length)
 {
-    CCritSecLock lock(m_lock);
-    const HRESULT hr = StoreFraming(m_sysexPrefix, bytes, length);
-    KeepRoomForLastSent();
+    HRESULT hr = S_OK;
+    {
+        CCritSecLock lock(m_lock);
+        hr = StoreFraming(m_sysexPrefix, bytes, length);
+        KeepRoomForLastSent();
+    }
+    if (hr != E_POINTER)
+        m_refileLink.KeysChanged(this);
     return hr;
 }
 

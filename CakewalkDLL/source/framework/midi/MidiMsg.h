@@ -10,6 +10,7 @@
 
 #include "common/CritSec.h"
 #include "midi/DispatchSet.h"
+#include "midi/RefileQueue.h"
 #include "midi/TaskMemBytes.h"
 
 class CControlSurface;
@@ -113,6 +114,10 @@ public:
     HRESULT AddListener(CMidiMsgListener* listener);
     HRESULT RemoveListener(CMidiMsgListener* listener);
 
+    // The router's: this message's place in its queue of messages to file
+    // again, which a setter of a key field joins (RefileQueue.h).
+    CRefileLink& GetRefileLink() { return m_refileLink; }
+
 private:
     bool DecodeShortMsg(DWORD message, DWORD* value);
     HRESULT SendAssembled(DWORD total, BYTE* bytes);
@@ -162,6 +167,7 @@ private:
     BOOL m_suppressDuplicates = TRUE;
 
     CControlSurface* m_pOwner;
+    CRefileLink m_refileLink;
     // Guards the sending state, the SysEx framing and, with the router's
     // dispatch lock, the listener set. Lock order: docs/architecture.md.
     mutable CCritSec m_lock;

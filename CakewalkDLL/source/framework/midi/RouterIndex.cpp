@@ -157,10 +157,29 @@ void CRouterIndex::Leave(CMidiMsg* msg, const Filing& filing)
         --m_controllerNumberMsgs;
 }
 
+void CRouterIndex::Refile(CMidiMsg* msg, Filing& filing)
+{
+    Leave(msg, filing);
+    filing = FilingOf(msg);
+    Enter(msg, filing);
+}
+
+void CRouterIndex::RefileChanged()
+{
+    while (CMidiMsg* msg = m_changed.Take()) {
+        const auto found = m_filings.find(msg);
+        if (found != m_filings.end())
+            Refile(msg, found->second);
+    }
+}
+
 bool CRouterIndex::Add(CMidiMsg* msg)
 {
+    RefileChanged();
     if (Contains(msg))
         return false;
+    // Watched first, so that a key changed while it is being filed is not missed.
+    m_changed.Watch(msg);
     const Filing filing = FilingOf(msg);
     Enter(msg, filing);
     m_filings.emplace(msg, filing);
@@ -170,6 +189,9 @@ bool CRouterIndex::Add(CMidiMsg* msg)
 bool CRouterIndex::Remove(CMidiMsg* msg)
 {
     const auto found = m_filings.find(msg);
+    if (found != m_filings.end())
+        m_changed.Unwatch(msg);
+    RefileChanged();
     if (found == m_filings.end())
         return false;
     Leave(msg, found->second);
@@ -179,11 +201,10 @@ bool CRouterIndex::Remove(CMidiMsg* msg)
 
 void CRouterIndex::RebuildFiling()
 {
-    for (auto& entry : m_filings) {
-        Leave(entry.first, entry.second);
-        entry.second = FilingOf(entry.first);
-        Enter(entry.first, entry.second);
+    while (m_changed.Take() != nullptr) {
     }
+    for (auto& entry : m_filings)
+        Refile(entry.first, entry.second);
 }
 
 DWORD CRouterIndex::GetMinSysexPrefixLength() const

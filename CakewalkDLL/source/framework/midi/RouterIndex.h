@@ -9,10 +9,12 @@
 // the bucket would change nothing. Registering or unregistering a message
 // updates only that message's entries.
 //
-// A message is filed by its configuration when it registers; RebuildFiling
-// files every message again by its configuration at that moment. The index
-// takes its memory from a pool of its own, so that registering a message
-// seldom calls the heap.
+// A message is filed by its configuration when it registers. When one of its
+// keys changes while it is filed, it joins the index's refile queue
+// (RefileQueue.h), and every registration or unregistration first files the
+// messages of that queue again by their configuration then; RebuildFiling
+// files every message again. The index takes its memory from a pool of its
+// own, so that registering a message seldom calls the heap.
 //
 // No lock of its own: the router serialises every call under its dispatch
 // lock. Lists may be walked while a visit registers or unregisters messages
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "midi/DispatchSet.h"
+#include "midi/RefileQueue.h"
 
 class CMidiMsg;
 
@@ -37,7 +40,8 @@ public:
     CRouterIndex(const CRouterIndex&) = delete;
     CRouterIndex& operator=(const CRouterIndex&) = delete;
 
-    // True when the message was newly filed (removed).
+    // True when the message was newly filed (removed). Either first files
+    // again the messages whose keys changed.
     bool Add(CMidiMsg* msg);
     bool Remove(CMidiMsg* msg);
     void RebuildFiling();
@@ -98,6 +102,9 @@ private:
     static Filing FilingOf(CMidiMsg* msg);
     void Enter(CMidiMsg* msg, const Filing& filing);
     void Leave(CMidiMsg* msg, const Filing& filing);
+    // Files a registered message again by its configuration now.
+    void Refile(CMidiMsg* msg, Filing& filing);
+    void RefileChanged();
 
     std::pmr::unsynchronized_pool_resource m_memory;  // first: it outlives what it holds
     std::pmr::unordered_map<CMidiMsg*, Filing> m_filings{&m_memory};
@@ -109,4 +116,5 @@ private:
     MsgSet m_empty;
     std::pmr::map<DWORD, DWORD> m_prefixLengths{&m_memory};  // SysEx prefix length -> messages filed by one
     DWORD m_controllerNumberMsgs = 0;
+    CRefileQueue m_changed;  // filed messages whose keys changed since
 };

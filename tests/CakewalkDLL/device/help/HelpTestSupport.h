@@ -12,15 +12,25 @@
 
 namespace help_test {
 
-// The fake control and a loader of it, which CallHtmlHelp uses while this lives.
+// The fake control and a loader of each of its entries, which CallHtmlHelp
+// and CallHtmlHelpW use while this lives.
 struct InstalledFakeHtmlHelp {
-    InstalledFakeHtmlHelp() { InstallHtmlHelpLoader(&loader); }
-    ~InstalledFakeHtmlHelp() { InstallHtmlHelpLoader(nullptr); }
+    InstalledFakeHtmlHelp()
+    {
+        InstallHtmlHelpLoader(&loader);
+        InstallHtmlHelpWideLoader(&wideLoader);
+    }
+    ~InstalledFakeHtmlHelp()
+    {
+        InstallHtmlHelpLoader(nullptr);
+        InstallHtmlHelpWideLoader(nullptr);
+    }
     InstalledFakeHtmlHelp(const InstalledFakeHtmlHelp&) = delete;
     InstalledFakeHtmlHelp& operator=(const InstalledFakeHtmlHelp&) = delete;
 
     FakeHtmlHelp html;
     CHtmlHelpLoader loader{html};
+    CHtmlHelpWideLoader wideLoader{html};
 };
 
 class ScratchRegistryTest : public ::testing::Test {

@@ -64,5 +64,23 @@ TEST(RealHtmlHelpTest, LoadsTheRegisteredControlAndResolvesHtmlHelpA)
     EXPECT_EQ(GetProcAddress(control, "HtmlHelpA"), system.resolved);
 }
 
+TEST(RealHtmlHelpTest, WideLoaderResolvesHtmlHelpWOfTheRegisteredControl)
+{
+    char registered[MAX_PATH + 1];
+    ASSERT_TRUE(ReadHtmlHelpControlPath(registered, sizeof registered));
+    RecordingSystemLoader system;
+    CHtmlHelpWideLoader loader(system);
+    DWORD cookie = 0;
+    loader.Call(nullptr, nullptr, 28, reinterpret_cast<DWORD_PTR>(&cookie));
+    if (cookie != 0)
+        loader.Call(nullptr, nullptr, 29, cookie);
+
+    EXPECT_THAT(system.loads, ElementsAre(std::string(registered)));
+    ASSERT_NE(nullptr, system.loaded);
+    EXPECT_THAT(system.ordinals, ElementsAre(15));
+    EXPECT_NE(nullptr, system.resolved);
+    EXPECT_EQ(GetProcAddress(system.loaded, "HtmlHelpW"), system.resolved);
+}
+
 }  // namespace
 }  // namespace help_test

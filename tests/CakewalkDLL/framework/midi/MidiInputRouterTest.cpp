@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "midi/MidiInputRouter.h"
 #include "midi/NrpnContext.h"
@@ -532,6 +533,171 @@ TEST_F(RouterTest, MessagesWithoutPrefixAreNotFiled)
     framed->RemoveListener(framedListener);
     EXPECT_EQ(0x7FFFFFFFu, router->GetMinSysexPrefixLength());
 }
+
+// ---- A registered message whose keys change -----------------------------------
+
+namespace {
+
+// A registered message is changed to expect other bytes; the next
+// registration or unregistration of another message files it under its new
+// keys. Each row's input ends with the bytes of the new configuration, and
+// may begin with those of the old one, which it no longer recognises.
+struct RekeyCase {
+    const char* name;
+    int kind;
+    std::function<void(CMidiMsg&)> configure;
+    std::function<void(CMidiMsg&)> rekey;
+    std::vector<DWORD> shortInput;
+    Bytes longInput;
+    std::vector<DWORD> notified;
+};
+
+void SetPrefix(CMidiMsg& m, const Bytes& prefix) { m.SetSysexPrefix(prefix.data(), static_cast<DWORD>(prefix.size())); }
+
+const RekeyCase kRekeyCases[] = {
+    {"controller 7 set to 8",
+     0,
+     [](CMidiMsg& m) { m.SetController(7); },
+     [](CMidiMsg& m) { m.SetController(8); },
+     {Short(0xB0, 0x07, 0x22), Short(0xB0, 0x08, 0x21)},
+     {},
+     {0x21}},
+    {"channel 1 set to 4",
+     0,
+     [](CMidiMsg& m) { m.SetController(7); },
+     [](CMidiMsg& m) { m.SetChannel(3); },
+     {Short(0xB0, 0x07, 0x22), Short(0xB3, 0x07, 0x21)},
+     {},
+     {0x21}},
+    {"controller set to note",
+     0,
+     [](CMidiMsg& m) {
+         m.SetController(0x12);
+         m.SetNote(0x12);
+     },
+     [](CMidiMsg& m) { m.SetType(CMidiMsg::kNote); },
+     {Short(0xB0, 0x12, 0x22), Short(0x90, 0x12, 0x21)},
+     {},
+     {0x21}},
+    {"note 18 set to 19, heard by its note-off too",
+     12,
+     [](CMidiMsg& m) { m.SetNote(18); },
+     [](CMidiMsg& m) { m.SetNote(19); },
+     {Short(0x90, 0x12, 0x22), Short(0x90, 0x13, 0x21), Short(0x80, 0x13, 0x40)},
+     {},
+     {0x21, 0}},
+    {"second controller of a pair 32 set to 33",
+     3,
+     [](CMidiMsg& m) { Pair(0, 32, m); },
+     [](CMidiMsg& m) { m.SetLsbController(33); },
+     {Short(0xB0, 0x00, 0x40), Short(0xB0, 0x21, 0x05)},
+     {},
+     {8197}},
+    {"prefix controller 0C set to 0D",
+     2,
+     Prefixed,
+     [](CMidiMsg& m) { m.SetPrefixController(0x0D); },
+     {Short(0xB0, 0x0D, 5), Short(0xB0, 0x2C, 0x41)},
+     {},
+     {65}},
+    {"data byte of a controller-number message 7F set to 7E",
+     1,
+     [](CMidiMsg& m) { m.SetDataByte(0x7F); },
+     [](CMidiMsg& m) { m.SetDataByte(0x7E); },
+     {Short(0xB0, 0x05, 0x7F), Short(0xB0, 0x06, 0x7E)},
+     {},
+     {6}},
+    {"NRPN 133 set to 134",
+     5,
+     [](CMidiMsg& m) { m.SetNrpnNumber(133); },
+     [](CMidiMsg& m) { m.SetNrpnNumber(134); },
+     {Short(0xB0, 0x63, 1), Short(0xB0, 0x62, 6), Short(0xB0, 0x06, 0x10)},
+     {},
+     {2048}},
+    {"RPN 2 set to 3",
+     6,
+     [](CMidiMsg& m) { m.SetRpnNumber(2); },
+     [](CMidiMsg& m) { m.SetRpnNumber(3); },
+     {Short(0xB0, 0x65, 0), Short(0xB0, 0x64, 3), Short(0xB0, 0x06, 0x40)},
+     {},
+     {8192}},
+    {"SysEx prefix F0 00 01 set to F0 00 02",
+     7,
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x00, 0x01});
+     },
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x00, 0x02});
+     },
+     {},
+     {0xF0, 0x00, 0x02, 0x21},
+     {0x21}},
+    {"SysEx prefix shortened to two bytes",
+     7,
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x00, 0x00, 0x01});
+     },
+     [](CMidiMsg& m) {
+         SetPrefix(m, {0xF0, 0x01});
+     },
+     {},
+     {0xF0, 0x01, 0x21},
+     {0x21}},
+};
+
+enum class Refiling { kAnotherRegistered, kAnotherUnregistered };
+
+void PrintTo(const RekeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Refiling refiling, std::ostream* os)
+{
+    *os << (refiling == Refiling::kAnotherRegistered ? "another registered" : "another unregistered");
+}
+
+}  // namespace
+
+class RouterRekeyTest : public MidiFixture, public ::testing::WithParamInterface<std::tuple<RekeyCase, Refiling>> {};
+
+TEST_P(RouterRekeyTest, RegisteredMessageIsHeardUnderItsNewKeysAfterTheNextRegistrationChange)
+{
+    const RekeyCase& c = std::get<0>(GetParam());
+    const Refiling refiling = std::get<1>(GetParam());
+    // On channel 10, where no row's input is.
+    CMidiMsg* another = NewMsg(0, [](CMidiMsg& m) {
+        m.SetController(0x55);
+        m.SetChannel(9);
+    });
+    RecordingListener* anotherListener = NewListener();
+    if (refiling == Refiling::kAnotherUnregistered)
+        anotherListener->Listen(another);
+    CMidiMsg* msg = NewMsg(c.kind, c.configure);
+    RecordingListener* listener = NewListener(msg);
+
+    c.rekey(*msg);
+    if (refiling == Refiling::kAnotherRegistered)
+        anotherListener->Listen(another);
+    else
+        ASSERT_EQ(S_OK, another->RemoveListener(anotherListener));
+
+    FeedShort(c.shortInput);
+    if (!c.longInput.empty())
+        FeedLong(c.longInput);
+    EXPECT_EQ(c.notified, listener->Values());
+    EXPECT_TRUE(anotherListener->Values().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, RouterRekeyTest,
+                         ::testing::Combine(::testing::ValuesIn(kRekeyCases),
+                                            ::testing::Values(Refiling::kAnotherRegistered,
+                                                              Refiling::kAnotherUnregistered)),
+                         [](const ::testing::TestParamInfo<std::tuple<RekeyCase, Refiling>>& param) {
+                             std::string name;
+                             for (const char* p = std::get<0>(param.param).name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name
+                                    + (std::get<1>(param.param) == Refiling::kAnotherRegistered
+                                           ? "_then_another_registered"
+                                           : "_then_another_unregistered");
+                         });
 
 // ---- Rebinding from inside a dispatch -----------------------------------------
 
