@@ -4,7 +4,9 @@
 // one is bound to, whether it is enabled, and the encoder's ring mode; and
 // that a change of any of those states rebinds at once.
 #include <optional>
+#include <thread>
 
+#include "HeldCall.h"
 #include "StripTestSupport.h"
 
 using namespace striptest;
@@ -453,4 +455,29 @@ TEST_F(StripRebindTest, OnlyItsOwnParametersAreRebound)
     other.BindParam(kBuses, 1, kMute, 0);
     EXPECT_EQ(S_OK, Strip().RebindParam(&other));
     ExpectBinding(Binding(kBuses, 1, kMute, 0), other.GetBinding());
+}
+
+TEST_F(StripRebindTest, ARebindingAndAMoveOnTwoThreadsLeaveTheZoneSwitchOnTheStripShown)
+{
+    // The zone switch function changes on a thread of its own: the strip
+    // reads the track it shows (track 0) and asks the host whether that
+    // track's id-set switch is on, and the host holds the answer. Meanwhile
+    // this thread moves the strip to track 2. Whichever goes second, the zone
+    // switch ends on the track shown with the new function's parameter.
+    const std::vector<uint64_t> heldRead = {kTracks, 0, kTrackIdSet, 0};
+    fakehost::HeldCall held(host, [&heldRead](const fakehost::Call& call) {
+        return call.name == "GetParamValue" && call.args == heldRead;
+    });
+    CStateShifter* function = State(DeviceState::kZoneSwitchFunction);
+    std::thread rebinding([function] { EXPECT_EQ(S_OK, function->SetValue(1)); });
+    const bool wasHeld = held.WaitUntilHeld();
+    if (wasHeld)
+        Set(DeviceState::kTrackBankOffset, 2);
+    held.OtherDone();
+    rebinding.join();
+    ASSERT_TRUE(wasHeld) << "the rebinding never asked the host";
+
+    EXPECT_EQ(2u, Strip().GetStripNumber());
+    ExpectBinding(Binding(kTracks, 2, 19, 0), Strip().GetZoneSwitch()->GetBinding());
+    EXPECT_TRUE(Strip().GetZoneSwitch()->IsEnabled());
 }
