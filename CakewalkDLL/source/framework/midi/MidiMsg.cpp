@@ -275,6 +275,7 @@ HRESULT CMidiMsg::SendValue(DWORD value)
         if (m_pOwner == nullptr)
             return S_OK;
         // The parts go out whole, whatever other message is sent meanwhile.
+        CCritSecLock whole(m_pOwner->GetMidiOutLock());
         const int parts = GetPartCount();
         for (int part = 0; part < parts; ++part)
             m_pOwner->MidiOutShortMsg(MakeShortMsg(value, part));

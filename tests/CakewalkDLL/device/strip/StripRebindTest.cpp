@@ -457,27 +457,48 @@ TEST_F(StripRebindTest, OnlyItsOwnParametersAreRebound)
     ExpectBinding(Binding(kBuses, 1, kMute, 0), other.GetBinding());
 }
 
-TEST_F(StripRebindTest, ARebindingAndAMoveOnTwoThreadsLeaveTheZoneSwitchOnTheStripShown)
+TEST_F(StripRebindTest, ARebindingAndAMoveOnTwoThreadsLeaveEveryParameterOnTheStripShown)
 {
-    // The zone switch function changes on a thread of its own: the strip
-    // reads the track it shows (track 0) and asks the host whether that
-    // track's id-set switch is on, and the host holds the answer. Meanwhile
-    // this thread moves the strip to track 2. Whichever goes second, the zone
-    // switch ends on the track shown with the new function's parameter.
+    // A state changes on a thread of its own and the strip rebinds: it reads
+    // the track it shows (track 0), and the host holds its first question
+    // about that track's id-set switch. Meanwhile this thread moves the strip
+    // to track 2. Whichever goes second, every parameter ends on the track
+    // shown.
+    struct Case {
+        const char* name;
+        DWORD state;
+        int value;
+    };
+    const Case cases[] = {
+        {"the zone switch function: the parameters it decides", DeviceState::kZoneSwitchFunction, 1},
+        {"the encoder mode: every parameter", DeviceState::kEncoderMode, kEncoderInsertParams},
+    };
     const std::vector<uint64_t> heldRead = {kTracks, 0, kTrackIdSet, 0};
-    fakehost::HeldCall held(host, [&heldRead](const fakehost::Call& call) {
-        return call.name == "GetParamValue" && call.args == heldRead;
-    });
-    CStateShifter* function = State(DeviceState::kZoneSwitchFunction);
-    std::thread rebinding([function] { EXPECT_EQ(S_OK, function->SetValue(1)); });
-    const bool wasHeld = held.WaitUntilHeld();
-    if (wasHeld)
-        Set(DeviceState::kTrackBankOffset, 2);
-    held.OtherDone();
-    rebinding.join();
-    ASSERT_TRUE(wasHeld) << "the rebinding never asked the host";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(kTracksContainer, {});
+        CStateShifter* state = State(c.state);
+        bool wasHeld = false;
+        {
+            fakehost::HeldCall held(host, [&heldRead](const fakehost::Call& call) {
+                return call.name == "GetParamValue" && call.args == heldRead;
+            });
+            std::thread rebinding([state, &c] { EXPECT_EQ(S_OK, state->SetValue(c.value)); });
+            wasHeld = held.WaitUntilHeld();
+            if (wasHeld)
+                Set(DeviceState::kTrackBankOffset, 2);
+            held.OtherDone();
+            rebinding.join();
+        }
+        ASSERT_TRUE(wasHeld) << "the rebinding never asked the host";
 
-    EXPECT_EQ(2u, Strip().GetStripNumber());
-    ExpectBinding(Binding(kTracks, 2, 19, 0), Strip().GetZoneSwitch()->GetBinding());
-    EXPECT_TRUE(Strip().GetZoneSwitch()->IsEnabled());
+        EXPECT_EQ(2u, Strip().GetStripNumber());
+        for (CBaseMixParam* param :
+             {static_cast<CBaseMixParam*>(Strip().GetFader()), static_cast<CBaseMixParam*>(Strip().GetMute()),
+              static_cast<CBaseMixParam*>(Strip().GetSolo()), static_cast<CBaseMixParam*>(Strip().GetArm()),
+              static_cast<CBaseMixParam*>(Strip().GetZoneSwitch())}) {
+            EXPECT_EQ(kTracks, param->GetBinding().stripType);
+            EXPECT_EQ(2u, param->GetBinding().stripNumber) << "parameter id " << param->GetBinding().paramId;
+        }
+    }
 }
