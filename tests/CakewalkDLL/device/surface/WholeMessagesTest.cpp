@@ -16,7 +16,7 @@ using namespace devicetest;
 namespace {
 
 constexpr BYTE kControlChange = 0xB0;
-// The first and second controller of each pair the surface is sen
+// The first and second controller of each pair the surface is sent.
 struct PairControllers {
     BYTE first;
     BYTE second;
@@ -24,6 +24,7 @@ struct PairControllers {
 constexpr PairControllers kPairs[] = {{0x0C, 0x2C}, {0x00, 0x20}};
 
 BYTE StatusOf(DWORD word) { return static_cast<BYTE>(word); }
+BYTE ControllerOf(DWORD word) { return static_cast<BYTE>(word >> 8); }
 
 // A word as its three bytes: "B0 0C 0A".
 std::string Bytes(DWORD word)
@@ -33,7 +34,6 @@ std::string Bytes(DWORD word)
                   static_cast<unsigned>(word >> 8 & 0xFF), static_cast<unsigned>(word >> 16 & 0xFF));
     return text;
 }
-BYTE ControllerOf(DWORD word) { return static_cast<BYTE>(word >> 8); }
 
 // The controller that must follow the word at once; -1 for a word that
 // opens no pair.
@@ -119,11 +119,9 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
     };
     const Case cases[] = {
         {"a choice LED against the picker's draw", Word(0xB0, 0x0C, 0x0A), kWholeWord, true,
-         [this] { State(12)->SetValue(0); }, [this] { State(12)->SetValue(1); },
-         [this] { State(3)->SetValue(5); }},
+         [this] { State(12)->SetValue(0); }, [this] { State(12)->SetValue(1); }, [this] { State(3)->SetValue(5); }},
         {"the picker's draw against a choice LED", Word(0xB0, 0x0C, 0x03), kWholeWord, true,
-         [this] { State(3)->SetValue(0); }, [this] { State(3)->SetValue(5); },
-         [this] { ToggleBankStep(); }},
+         [this] { State(3)->SetValue(0); }, [this] { State(3)->SetValue(5); }, [this] { ToggleBankStep(); }},
         {"a strip's zone switch LED against a query's draw", Word(0xB0, 0x0C, 0x00), kWholeWord, true,
          [this] {
              AnswerRefreshRequests();
@@ -135,11 +133,12 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
          },
          [this] { State(19)->SetValue(1); }},
         {"the fader's position against a choice LED", Word(0xB0, 0x00, 0x00), kAnyValue, true,
-         [this] { host.paramValues[{0, 0, 0, 0}] = 0.5f; }, [this] { Refresh(); },
-         [this] { ToggleBankStep(); }},
-        {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, false,
-         [] {}, [this] { EXPECT_EQ(S_OK, surface->Disconnect()); },
-         [this] { ToggleBankStep(); }},
+         [this] {
+             host.paramValues[{0, 0, 0, 0}] = 0.5f;
+         },
+         [this] { Refresh(); }, [this] { ToggleBankStep(); }},
+        {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, false, [] {},
+         [this] { EXPECT_EQ(S_OK, surface->Disconnect()); }, [this] { ToggleBankStep(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +184,7 @@ TEST_F(WholeMessagesTest, TwoBusyThreadsSendOnlyWholePairs)
     // One thread changes the bank step, whose choice LED is a pair on zone
     // 10, and moves the fader at the host; the other moves the selected
     // track, which the picker lights with eight pairs, and opens and closes
-    // a query. Bounded; whatever the timing, no pair may arrive spli
+    // a query. Bounded; whatever the timing, no pair may arrive split.
     constexpr int kRounds = 1500;
     host.paramValues[{0, 0, 0, 0}] = 0.0f;
     host.ClearCalls();
