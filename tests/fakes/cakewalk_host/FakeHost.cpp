@@ -483,8 +483,13 @@ LONG FakeHost::TotalOutstandingRefs() const
 
 void FakeHost::Record(Call call)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    m_calls.push_back(std::move(call));
+    call.thread = GetCurrentThreadId();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        m_calls.push_back(call);
+    }
+    if (onCall)
+        onCall(call);
 }
 
 void FakeHost::RecordRefreshRequest(DWORD cookie) { m_refreshRequests.push_back(cookie); }

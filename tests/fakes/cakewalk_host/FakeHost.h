@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -49,6 +50,7 @@ struct Call {
     float value = 0.0f;            // float argument, where the method has one
     std::vector<BYTE> bytes;       // long MIDI message bytes
     const void* sender = nullptr;  // the surface passed with MIDI output
+    DWORD thread = 0;              // the thread that made the call
 };
 
 using MixerKey = std::tuple<DWORD, DWORD, DWORD, DWORD>;  // strip type, number, param id, param number
@@ -140,6 +142,9 @@ public:
     // How long GetTimeMark takes, so that a caller's step of the time stays
     // under way for a while.
     DWORD getTimeMarkDelayMs = 0;
+    // Called with every call once it is recorded, on the thread that made it,
+    // before the host answers; set and cleared while no call is under way.
+    std::function<void(const Call&)> onCall;
 
     // Used by the slot functions.
     void Record(Call call);

@@ -73,6 +73,8 @@ HRESULT CGDSurface::OnDisconnect()
         if (FAILED(hr))
             return hr;
     }
+    // The fader pair goes out whole, whatever a strip sends meanwhile.
+    CCritSecLock whole(m_pSurface->GetMidiOutLock());
     for (const Glidedeck::ShortMessage& msg : Glidedeck::FaderMessages(0)) {
         hr = SendShort(msg.Word());
         if (FAILED(hr))

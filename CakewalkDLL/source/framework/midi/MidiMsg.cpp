@@ -289,11 +289,13 @@ HRESULT CMidiMsg::SendValue(DWORD value)
         if (m_suppressDuplicates && value == m_lastShortSent)
             return S_OK;
         m_lastShortSent = value;
+        if (m_pOwner == nullptr)
+            return S_OK;
+        // The parts go out whole, whatever other message is sent meanwhile.
+        CCritSecLock whole(m_pOwner->GetMidiOutLock());
         const int parts = GetPartCount();
-        for (int part = 0; part < parts; ++part) {
-            if (m_pOwner != nullptr)
-                m_pOwner->MidiOutShortMsg(MakeShortMsg(value, part));
-        }
+        for (int part = 0; part < parts; ++part)
+            m_pOwner->MidiOutShortMsg(MakeShortMsg(value, part));
         return S_OK;
     }
     switch (m_kind) {

@@ -346,7 +346,11 @@ HRESULT CControlSurface::MidiOutShortMsg(DWORD message)
     IHostMidiOut* out = static_cast<IHostMidiOut*>(TakeHostReference(kMidiOut));
     if (!out)
         return E_UNEXPECTED;
-    const HRESULT hr = out->SendShortMsg(static_cast<IControlSurface*>(this), message);
+    HRESULT hr;
+    {
+        CCritSecLock whole(m_midiOutLock);
+        hr = out->SendShortMsg(static_cast<IControlSurface*>(this), message);
+    }
     out->Release();
     return hr;
 }
@@ -356,7 +360,11 @@ HRESULT CControlSurface::MidiOutLongMsg(DWORD count, BYTE* bytes)
     IHostMidiOut* out = static_cast<IHostMidiOut*>(TakeHostReference(kMidiOut));
     if (!out)
         return E_UNEXPECTED;
-    const HRESULT hr = out->SendLongMsg(static_cast<IControlSurface*>(this), count, bytes);
+    HRESULT hr;
+    {
+        CCritSecLock whole(m_midiOutLock);
+        hr = out->SendLongMsg(static_cast<IControlSurface*>(this), count, bytes);
+    }
     out->Release();
     return hr;
 }

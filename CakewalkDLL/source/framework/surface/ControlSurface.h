@@ -69,9 +69,14 @@ public:
     HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
 
     // MIDI output to the surface through the host; E_UNEXPECTED while the
-    // host's MIDI output is not held.
+    // host's MIDI output is not held. Each send takes the MIDI output lock.
     HRESULT MidiOutShortMsg(DWORD message);
     HRESULT MidiOutLongMsg(DWORD count, BYTE* bytes);
+    // Held across the words of one message (a controller pair, an NRPN) so
+    // that no other sender's word comes between them on the surface, which
+    // reads a pair by what came just before. Last in the lock order: under it
+    // only the host-interface lock and the host's MIDI output call.
+    CCritSec& GetMidiOutLock() { return m_midiOutLock; }
 
     // Host interfaces with one added reference that the caller releases.
     HRESULT GetHostMixer(IHostMixer** out);
@@ -153,6 +158,7 @@ private:
     // The surface lock: Connect, Disconnect and RefreshSurface. First in the
     // lock order (docs/architecture.md).
     CCritSec m_lock;
+    CCritSec m_midiOutLock;
     CSurfaceImp* m_pSurfaceImp = nullptr;
     com::AppLock m_appLock;
 };

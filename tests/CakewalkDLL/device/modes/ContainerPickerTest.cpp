@@ -2,9 +2,11 @@
 // (B0 0F position, B0 2F 41) select a strip relative to the bank offset of
 // the current container, and the position indicators (B0 0C position,
 // B0 2C 41 lit or 01 dark) show where the selected strip stands.
+#include <chrono>
 #include <thread>
 #include <vector>
 
+#include "HeldCall.h"
 #include "ModesTestSupport.h"
 
 using namespace modestest;
@@ -41,6 +43,42 @@ protected:
     }
 
     void BankUpByEight() { Zone(kBankZone, 0x41); }
+
+    // The zones of the position indicators sent (0 to 7), in order; fails
+    // at a pair on the indicator controllers that does not arrive whole.
+    std::vector<int> PositionZonesInOrder()
+    {
+        std::vector<int> zones;
+        bool zoneSent = false;
+        BYTE zone = 0;
+        for (DWORD word : host.ShortMsgs()) {
+            const BYTE controller = static_cast<BYTE>(word >> 8);
+            if ((word & 0xFF) != 0xB0 || (controller != 0x0C && controller != 0x2C))
+                continue;
+            if (controller == 0x0C) {
+                EXPECT_FALSE(zoneSent) << "a zone without its value";
+                zoneSent = true;
+                zone = static_cast<BYTE>(word >> 16);
+                continue;
+            }
+            EXPECT_TRUE(zoneSent) << "a value without its zone";
+            zoneSent = false;
+            if (zone < 8)
+                zones.push_back(zone);
+        }
+        return zones;
+    }
+
+    // Fails unless the position indicators came as whole draws of all eight,
+    // each in order.
+    void ExpectWholeDrawsOfThePositions()
+    {
+        const std::vector<int> zones = PositionZonesInOrder();
+        ASSERT_FALSE(zones.empty());
+        ASSERT_EQ(0u, zones.size() % 8) << "whole draws only";
+        for (size_t i = 0; i < zones.size(); ++i)
+            ASSERT_EQ(static_cast<int>(i % 8), zones[i]) << "position LED " << i << " out of its draw";
+    }
 };
 
 }  // namespace
@@ -191,28 +229,45 @@ TEST_F(ContainerPickerTest, ItsPositionsAndAQuerysNeverInterleave)
     for (int i = 0; i < kRounds; ++i)
         selectedTrack->SetValue(i % 8);
     queries.join();
+    ExpectWholeDrawsOfThePositions();
+}
 
-    // B0 0C zone, then B0 2C value: the zone of each pair, in order.
-    std::vector<int> positions;
-    bool zoneSent = false;
-    BYTE zone = 0;
-    for (DWORD word : host.ShortMsgs()) {
-        const BYTE controller = static_cast<BYTE>(word >> 8);
-        if ((word & 0xFF) != 0xB0 || (controller != 0x0C && controller != 0x2C))
-            continue;
-        if (controller == 0x0C) {
-            ASSERT_FALSE(zoneSent) << "a zone without its value";
-            zoneSent = true;
-            zone = static_cast<BYTE>(word >> 16);
-            continue;
+TEST_F(ContainerPickerTest, ItWaitsForAQuerysDrawUnderWay)
+{
+    // The insert query is shown and draws again for a newly selected track
+    // on a thread of its own, held by the host as it asks for the first
+    // insert's name, its first position LED sent. Meanwhile a second thread
+    // closes the query and, once the query is closed, this one moves the
+    // bank, which the picker lights. The picker waits for the query's draw:
+    // every draw of the positions is whole, and the picker's come last.
+    host.paramValues[{0, 1, 27, 0}] = 2.0f;  // track 1 has two inserts
+    State(19)->SetValue(3);
+    host.ClearCalls();
+    CStateShifter* selectedTrack = State(3);
+    CStateShifter* activeQuery = State(19);
+    {
+        fakehost::HeldCall held(host, [](const fakehost::Call& call) { return call.name == "GetParamName"; });
+        std::thread drawing([selectedTrack] { selectedTrack->SetValue(1); });
+        std::thread closing;
+        const bool wasHeld = held.WaitUntilHeld();
+        if (wasHeld) {
+            closing = std::thread([activeQuery] { activeQuery->SetValue(0); });
+            // The query is closed as soon as the state holds 0; its listeners
+            // are told after.
+            const auto giveUp = std::chrono::steady_clock::now() + fakehost::HeldCall::kLongest;
+            while (activeQuery->GetValue() != 0 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+            State(2)->SetValue(1);  // bank offset 1: track 1 is at position 0
         }
-        ASSERT_TRUE(zoneSent) << "a value without its zone";
-        zoneSent = false;
-        if (zone < 8)
-            positions.push_back(zone);
+        held.OtherDone();
+        drawing.join();
+        if (closing.joinable())
+            closing.join();
+        ASSERT_TRUE(wasHeld) << "the query's draw never asked for a name";
     }
-    ASSERT_FALSE(positions.empty());
-    ASSERT_EQ(0u, positions.size() % 8) << "whole draws only";
-    for (size_t i = 0; i < positions.size(); ++i)
-        ASSERT_EQ(static_cast<int>(i % 8), positions[i]) << "position LED " << i << " out of its draw";
+
+    ExpectWholeDrawsOfThePositions();
+    const std::vector<Indicator> leds = PositionLeds();
+    ASSERT_GE(leds.size(), 8u) << "the picker's draw";
+    EXPECT_EQ(Lit(0), std::vector<Indicator>(leds.end() - 8, leds.end())) << "the picker's positions last";
 }

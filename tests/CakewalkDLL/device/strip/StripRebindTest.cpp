@@ -4,7 +4,9 @@
 // one is bound to, whether it is enabled, and the encoder's ring mode; and
 // that a change of any of those states rebinds at once.
 #include <optional>
+#include <thread>
 
+#include "HeldCall.h"
 #include "StripTestSupport.h"
 
 using namespace striptest;
@@ -457,4 +459,50 @@ TEST_F(StripRebindTest, OnlyItsOwnParametersAreRebound)
     other.BindParam(kBuses, 1, kMute, 0);
     EXPECT_EQ(S_OK, Strip().RebindParam(&other));
     ExpectBinding(Binding(kBuses, 1, kMute, 0), other.GetBinding());
+}
+
+TEST_F(StripRebindTest, ARebindingAndAMoveOnTwoThreadsLeaveEveryParameterOnTheStripShown)
+{
+    // A state changes on a thread of its own and the strip rebinds: it reads
+    // the track it shows (track 0), and the host holds its first question
+    // about that track's id-set switch. Meanwhile this thread moves the strip
+    // to track 2. Whichever goes second, every parameter ends on the track
+    // shown.
+    struct Case {
+        const char* name;
+        DWORD state;
+        int value;
+    };
+    const Case cases[] = {
+        {"the zone switch function: the parameters it decides", DeviceState::kZoneSwitchFunction, 1},
+        {"the encoder mode: every parameter", DeviceState::kEncoderMode, kEncoderInsertParams},
+    };
+    const std::vector<uint64_t> heldRead = {kTracks, 0, kTrackIdSet, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(kTracksContainer, {});
+        CStateShifter* state = State(c.state);
+        bool wasHeld = false;
+        {
+            fakehost::HeldCall held(host, [&heldRead](const fakehost::Call& call) {
+                return call.name == "GetParamValue" && call.args == heldRead;
+            });
+            std::thread rebinding([state, &c] { EXPECT_EQ(S_OK, state->SetValue(c.value)); });
+            wasHeld = held.WaitUntilHeld();
+            if (wasHeld)
+                Set(DeviceState::kTrackBankOffset, 2);
+            held.OtherDone();
+            rebinding.join();
+        }
+        ASSERT_TRUE(wasHeld) << "the rebinding never asked the host";
+
+        EXPECT_EQ(2u, Strip().GetStripNumber());
+        for (CBaseMixParam* param :
+             {static_cast<CBaseMixParam*>(Strip().GetFader()), static_cast<CBaseMixParam*>(Strip().GetMute()),
+              static_cast<CBaseMixParam*>(Strip().GetSolo()), static_cast<CBaseMixParam*>(Strip().GetArm()),
+              static_cast<CBaseMixParam*>(Strip().GetZoneSwitch())}) {
+            EXPECT_EQ(kTracks, param->GetBinding().stripType);
+            EXPECT_EQ(2u, param->GetBinding().stripNumber) << "parameter id " << param->GetBinding().paramId;
+        }
+    }
 }

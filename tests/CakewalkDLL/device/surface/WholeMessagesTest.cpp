@@ -1,0 +1,213 @@
+// Messages of two words reach the surface whole: an indicator pair (B0 0C
+// zone, B0 2C port value) and the fader pair (B0 00 msb, B0 20 lsb), sent by
+// different objects on different threads, never have another word between
+// their two.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DeviceSurfaceFixture.h"
+#include "HeldCall.h"
+
+using namespace devicetest;
+
+namespace {
+
+constexpr BYTE kControlChange = 0xB0;
+// The first and second controller of each pair the surface is sent.
+struct PairControllers {
+    BYTE first;
+    BYTE second;
+};
+constexpr PairControllers kPairs[] = {{0x0C, 0x2C}, {0x00, 0x20}};
+
+BYTE StatusOf(DWORD word) { return static_cast<BYTE>(word); }
+BYTE ControllerOf(DWORD word) { return static_cast<BYTE>(word >> 8); }
+
+// A word as its three bytes: "B0 0C 0A".
+std::string Bytes(DWORD word)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X %02X %02X", static_cast<unsigned>(word & 0xFF),
+                  static_cast<unsigned>(word >> 8 & 0xFF), static_cast<unsigned>(word >> 16 & 0xFF));
+    return text;
+}
+
+// The controller that must follow the word at once; -1 for a word that
+// opens no pair.
+int PartnerOf(DWORD word)
+{
+    if (StatusOf(word) != kControlChange)
+        return -1;
+    for (const PairControllers& pair : kPairs)
+        if (ControllerOf(word) == pair.first)
+            return pair.second;
+    return -1;
+}
+
+bool ClosesAPair(DWORD word)
+{
+    if (StatusOf(word) != kControlChange)
+        return false;
+    for (const PairControllers& pair : kPairs)
+        if (ControllerOf(word) == pair.second)
+            return true;
+    return false;
+}
+
+// Fails the test at the first pair that does not arrive whole.
+void ExpectOnlyWholePairs(const std::vector<fakehost::Call>& sends)
+{
+    for (size_t i = 0; i < sends.size(); ++i) {
+        const DWORD word = static_cast<DWORD>(sends[i].args[0]);
+        const int partner = PartnerOf(word);
+        if (partner < 0) {
+            ASSERT_FALSE(ClosesAPair(word)) << "send " << i << ": the second word of a pair without its first";
+            continue;
+        }
+        ASSERT_LT(i + 1, sends.size()) << "send " << i << ": the first word of a pair without its second";
+        const DWORD next = static_cast<DWORD>(sends[i + 1].args[0]);
+        ASSERT_TRUE(StatusOf(next) == kControlChange && ControllerOf(next) == partner)
+            << "send " << i << ": " << Bytes(word) << " followed by " << Bytes(next);
+        ++i;
+    }
+}
+
+class WholeMessagesTest : public DeviceSurfaceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceSurfaceTest::SetUp();
+        ConnectQuietly();
+    }
+
+    std::vector<fakehost::Call> ShortSends() { return host.CallsNamed("SendShortMsg"); }
+
+    // Bank step 1 and 8 alternate: the choice LED of zone 10 changes.
+    void ToggleBankStep() { State(12)->SetValue(StateValue(12) == 0 ? 1 : 0); }
+
+    // The host answers every refresh request with its cookie, and the
+    // requests those answers make, as it does after applying a change; the
+    // parameters then follow the ordinary refreshes.
+    void AnswerRefreshRequests()
+    {
+        for (std::vector<DWORD> cookies = host.TakeRefreshRequests(); !cookies.empty();
+             cookies = host.TakeRefreshRequests())
+            for (DWORD cookie : cookies)
+                EXPECT_EQ(S_OK, surface->RefreshSurface(1, cookie));
+    }
+};
+
+}  // namespace
+
+TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
+{
+    // The sender of a pair is held at the host between its two words while
+    // another object sends on this thread: the other waits, and the held
+    // pair's second word is the next word the surface gets.
+    constexpr DWORD kWholeWord = 0xFFFFFF, kAnyValue = 0xFFFF;
+    struct Case {
+        const char* name;
+        DWORD heldWord;  // the first word of the held pair, as far as heldMask reads it
+        DWORD heldMask;
+        bool otherSends;  // false when the other may find the surface gone
+        std::function<void()> prepare;
+        std::function<void()> held;   // on a thread of its own
+        std::function<void()> other;  // on this thread meanwhile
+    };
+    const Case cases[] = {
+        {"a choice LED against the picker's draw", Word(0xB0, 0x0C, 0x0A), kWholeWord, true,
+         [this] { State(12)->SetValue(0); }, [this] { State(12)->SetValue(1); }, [this] { State(3)->SetValue(5); }},
+        {"the picker's draw against a choice LED", Word(0xB0, 0x0C, 0x03), kWholeWord, true,
+         [this] { State(3)->SetValue(0); }, [this] { State(3)->SetValue(5); }, [this] { ToggleBankStep(); }},
+        {"a strip's zone switch LED against a query's draw", Word(0xB0, 0x0C, 0x00), kWholeWord, true,
+         [this] {
+             AnswerRefreshRequests();
+             host.paramValues[{0, 0, 7, 0}] = 1.0f;
+         },
+         [this] {
+             Refresh();
+             Refresh();
+         },
+         [this] { State(19)->SetValue(1); }},
+        {"the fader's position against a choice LED", Word(0xB0, 0x00, 0x00), kAnyValue, true,
+         [this] {
+             host.paramValues[{0, 0, 0, 0}] = 0.5f;
+         },
+         [this] { Refresh(); }, [this] { ToggleBankStep(); }},
+        {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, false, [] {},
+         [this] { EXPECT_EQ(S_OK, surface->Disconnect()); }, [this] { ToggleBankStep(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        host.ClearCalls();
+        const auto isHeldWord = [&c](const fakehost::Call& call) {
+            return call.name == "SendShortMsg" && (static_cast<DWORD>(call.args[0]) & c.heldMask) == c.heldWord;
+        };
+        {
+            fakehost::HeldCall held(host, isHeldWord);
+            std::thread sender([&c] { c.held(); });
+            const bool wasHeld = held.WaitUntilHeld();
+            if (wasHeld)
+                c.other();
+            held.OtherDone();
+            sender.join();
+            ASSERT_TRUE(wasHeld) << "the held pair was never sent";
+        }
+
+        const std::vector<fakehost::Call> sends = ShortSends();
+        ExpectOnlyWholePairs(sends);
+        size_t at = 0;
+        while (at < sends.size() && !isHeldWord(sends[at]))
+            ++at;
+        ASSERT_LT(at + 1, sends.size());
+        const DWORD heldThread = sends[at].thread;
+        EXPECT_EQ(heldThread, sends[at + 1].thread) << "the held pair's second word came next";
+        size_t otherSent = 0;
+        for (size_t i = 0; i < sends.size(); ++i) {
+            if (sends[i].thread == heldThread)
+                continue;
+            ++otherSent;
+            EXPECT_GT(i, at + 1) << "send " << i << ": the other sender did not wait for the held pair";
+        }
+        if (c.otherSends) {
+            EXPECT_GT(otherSent, 0u) << "the other sender sent nothing";
+        }
+    }
+}
+
+TEST_F(WholeMessagesTest, TwoBusyThreadsSendOnlyWholePairs)
+{
+    // One thread changes the bank step, whose choice LED is a pair on zone
+    // 10, and moves the fader at the host; the other moves the selected
+    // track, which the picker lights with eight pairs, and opens and closes
+    // a query. Bounded; whatever the timing, no pair may arrive split.
+    constexpr int kRounds = 1500;
+    host.paramValues[{0, 0, 0, 0}] = 0.0f;
+    host.ClearCalls();
+    std::thread leds([this] {
+        for (int i = 0; i < kRounds; ++i) {
+            ToggleBankStep();
+            {
+                std::lock_guard<std::mutex> lock(host.lock);
+                host.paramValues[{0, 0, 0, 0}] = static_cast<float>(i % 10) / 10.0f;
+            }
+            Refresh();
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        State(3)->SetValue(i % 8);
+        if (i % 10 == 0) {
+            State(19)->SetValue(1);
+            State(19)->SetValue(0);
+        }
+    }
+    leds.join();
+
+    const std::vector<fakehost::Call> sends = ShortSends();
+    ASSERT_GT(sends.size(), static_cast<size_t>(kRounds) * 8);
+    ExpectOnlyWholePairs(sends);
+}
