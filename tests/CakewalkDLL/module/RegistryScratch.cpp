@@ -64,8 +64,7 @@ void DumpInto(HKEY key, const std::wstring& path, std::set<std::wstring>* lines)
 ScratchClassesRoot::ScratchClassesRoot()
 {
     static std::atomic<int> counter{0};
-    m_path = std::wstring(kScratchPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-"
-             + std::to_wstring(++counter);
+    m_path = std::wstring(kScratchPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
     RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
     if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr)
         != ERROR_SUCCESS) {
