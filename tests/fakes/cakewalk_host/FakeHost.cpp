@@ -484,12 +484,17 @@ LONG FakeHost::TotalOutstandingRefs() const
 void FakeHost::Record(Call call)
 {
     call.thread = GetCurrentThreadId();
+    // A copy only for a hook: the benchmarks time every recorded call.
+    if (!onCall) {
+        std::lock_guard<std::mutex> guard(lock);
+        m_calls.push_back(std::move(call));
+        return;
+    }
     {
         std::lock_guard<std::mutex> guard(lock);
         m_calls.push_back(call);
     }
-    if (onCall)
-        onCall(call);
+    onCall(call);
 }
 
 void FakeHost::RecordRefreshRequest(DWORD cookie) { m_refreshRequests.push_back(cookie); }
