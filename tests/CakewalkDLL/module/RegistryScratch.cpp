@@ -80,8 +80,8 @@ ScratchClassesRoot::~ScratchClassesRoot()
         RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     if (m_key)
         RegCloseKey(m_key);
+    // Given a subkey, this deletes the key itself too.
     RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, m_path.c_str());
 }
 
 std::set<std::wstring> DumpTree(HKEY root)
