@@ -64,12 +64,20 @@ public:
     HRESULT SetSysexSuffix(const BYTE* bytes, DWORD length);
 
     int GetType() const { return m_kind; }
+    WORD GetController() const { return m_controller; }
+    WORD GetLsbController() const { return m_secondController; }
     WORD GetDataByte() const { return m_dataByte; }
+    WORD GetPrefixValue() const { return m_prefixValue; }
+    WORD GetPrefixController() const { return m_prefixController; }
     WORD GetNote() const { return m_note; }
     WORD GetNrpnNumber() const { return m_nrpnNumber; }
     WORD GetRpnNumber() const { return m_rpnNumber; }
     WORD GetChannel() const { return m_channel; }
     WORD GetPort() const { return m_port; }
+    DWORD GetTextLength() const { return m_textLength; }
+    DWORD GetReservedTail() const { return m_reservedTail; }
+    BYTE GetPadChar() const { return m_padChar; }
+    BOOL GetAbbreviate() const { return m_abbreviate; }
     BOOL GetSuppressDuplicates() const { return m_suppressDuplicates; }
     std::vector<BYTE> GetSysexPrefix() const;
     std::vector<BYTE> GetSysexSuffix() const;
