@@ -281,9 +281,10 @@ CGDStrip::InsertParam CGDStrip::SelectedInsertParam()
     insertParam.stripNumber = static_cast<DWORD>(surface->GetSelectedStrip(kStateGroup));
     // A loaded selection is stored as it came until it is applied again and
     // may hold any int: summed in 64 bits, and a number outside the host's
-    // 16 bits is kept at their ends rather than cut to a number that exists.
+    // 16 bits, below 0 as past 65535, becomes the last, which names nothing,
+    // rather than being cut or kept to a number that exists.
     const auto inHostRange = [](long long number) {
-        return static_cast<WORD>(std::clamp<long long>(number, 0, kLastInsertNumber));
+        return static_cast<WORD>(number < 0 || number > kLastInsertNumber ? kLastInsertNumber : number);
     };
     insertParam.insert = inHostRange(State(DeviceState::kSelectedInsert));
     insertParam.param = inHostRange(static_cast<long long>(State(DeviceState::kFirstInsertParam)) + GetStripIndex());

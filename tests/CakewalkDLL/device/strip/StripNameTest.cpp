@@ -171,10 +171,14 @@ TEST_F(StripNameTest, InsertModeNamesTheInsertParameterOrShowsNoFx)
 
 TEST_F(StripNameTest, ALoadedSelectionBeyondTheHostsNumbersNamesNoInsertParameter)
 {
-    // As loaded, before it is applied again: a number past the host's 16
-    // bits is no insert or parameter, not the one its low bits name.
+    // As loaded, before it is applied again: a number outside the host's 16
+    // bits is no insert or parameter, not the one its low bits name, nor
+    // the first for a number below 0.
     host.paramValues[{kTracks, 3, kInsertCount, 0}] = 2.0f;
+    host.paramValues[{kTracks, 3, kInsertParamCount, 0}] = 4.0f;
     host.paramValues[{kTracks, 3, kInsertParamCount, 1}] = 5.0f;
+    host.paramNames[{kTracks, 3, kInsertParam, (3u << 16) | 0u}] = "Gain";
+    host.paramNames[{kTracks, 3, kInsertParam, (0u << 16) | 1u}] = "Drive";
     host.paramNames[{kTracks, 3, kInsertParam, (3u << 16) | 1u}] = "Cutoff";
     struct Case {
         const char* name;
@@ -184,11 +188,17 @@ TEST_F(StripNameTest, ALoadedSelectionBeyondTheHostsNumbersNamesNoInsertParamete
     const Case cases[] = {
         {"first parameter 65536 + 3", 1, 0x10003},
         {"insert 65536 + 1", 0x10001, 3},
+        {"first parameter -1", 1, -1},
+        {"first parameter INT_MIN", 1, INT_MIN},
+        {"insert -1", -1, 3},
+        {"insert INT_MIN", INT_MIN, 3},
     };
     ConnectQuietly({{DeviceState::kSelectedTrack, 3}});
     // The states as loaded: beyond any range.
-    State(DeviceState::kSelectedInsert)->SetMax(INT_MAX);
-    State(DeviceState::kFirstInsertParam)->SetMax(INT_MAX);
+    for (DWORD id : {DeviceState::kSelectedInsert, DeviceState::kFirstInsertParam}) {
+        State(id)->SetMin(INT_MIN);
+        State(id)->SetMax(INT_MAX);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Set(DeviceState::kEncoderMode, kEncoderMixerParams);

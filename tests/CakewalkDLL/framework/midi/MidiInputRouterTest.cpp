@@ -699,6 +699,68 @@ INSTANTIATE_TEST_SUITE_P(EveryKey, RouterRekeyTest,
                                            : "_then_another_unregistered");
                          });
 
+// Three registered messages are re-keyed in turn, controllers 10, 11 and 12
+// (hex) set to 20, 21 and 22, before one registration changes: another
+// message's, or the middle re-keyed one's. Every re-keyed message still
+// registered is heard under its new key, and none under its old one.
+namespace {
+
+enum class ChangeAfterRekeying { kAnotherRegistered, kAnotherUnregistered, kMiddleRekeyedUnregistered };
+
+struct SeveralRekeyedCase {
+    const char* name;
+    ChangeAfterRekeying change;
+    std::vector<DWORD> heard[3];
+};
+
+const SeveralRekeyedCase kSeveralRekeyedCases[] = {
+    {"another_registered", ChangeAfterRekeying::kAnotherRegistered, {{0x31}, {0x32}, {0x33}}},
+    {"another_unregistered", ChangeAfterRekeying::kAnotherUnregistered, {{0x31}, {0x32}, {0x33}}},
+    {"the_middle_one_unregistered", ChangeAfterRekeying::kMiddleRekeyedUnregistered, {{0x31}, {}, {0x33}}},
+};
+
+void PrintTo(const SeveralRekeyedCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class RouterSeveralRekeyedTest : public MidiFixture, public ::testing::WithParamInterface<SeveralRekeyedCase> {};
+
+TEST_P(RouterSeveralRekeyedTest, EveryRekeyedMessageIsHeardUnderItsNewKey)
+{
+    const SeveralRekeyedCase& c = GetParam();
+    // On channel 10, where no input is.
+    CMidiMsg* another = NewMsg(0, [](CMidiMsg& m) {
+        m.SetController(0x55);
+        m.SetChannel(9);
+    });
+    RecordingListener* anotherListener = NewListener();
+    if (c.change == ChangeAfterRekeying::kAnotherUnregistered)
+        anotherListener->Listen(another);
+    CMidiMsg* rekeyed[3];
+    RecordingListener* heard[3];
+    for (WORD i = 0; i < 3; ++i) {
+        rekeyed[i] = NewMsg(0, [i](CMidiMsg& m) { m.SetController(0x10 + i); });
+        heard[i] = NewListener(rekeyed[i]);
+    }
+
+    for (WORD i = 0; i < 3; ++i)
+        rekeyed[i]->SetController(0x20 + i);
+    switch (c.change) {
+    case ChangeAfterRekeying::kAnotherRegistered: anotherListener->Listen(another); break;
+    case ChangeAfterRekeying::kAnotherUnregistered: ASSERT_EQ(S_OK, another->RemoveListener(anotherListener)); break;
+    case ChangeAfterRekeying::kMiddleRekeyedUnregistered: ASSERT_EQ(S_OK, rekeyed[1]->RemoveListener(heard[1])); break;
+    }
+
+    FeedShort({Short(0xB0, 0x10, 0x21), Short(0xB0, 0x11, 0x22), Short(0xB0, 0x12, 0x23)});
+    FeedShort({Short(0xB0, 0x20, 0x31), Short(0xB0, 0x21, 0x32), Short(0xB0, 0x22, 0x33)});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(c.heard[i], heard[i]->Values()) << "message " << i;
+    EXPECT_TRUE(anotherListener->Values().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThenOneRegistrationChange, RouterSeveralRekeyedTest, ::testing::ValuesIn(kSeveralRekeyedCases),
+                         [](const ::testing::TestParamInfo<SeveralRekeyedCase>& param) { return param.param.name; });
+
 // ---- Rebinding from inside a dispatch -----------------------------------------
 
 TEST_F(RouterTest, ListenerMayUnregisterAMessageOfTheBucketBeingOffered)

@@ -1,5 +1,7 @@
 // MIDI-driven transitions of a numbered state: exact keys, absolute targets,
 // relative steps, conditions on other states, and the message listening.
+#include <climits>
+
 #include "midi/MidiInputRouter.h"
 #include "midi/MidiMsg.h"
 #include "state/StateTransition.h"
@@ -56,6 +58,8 @@ TEST_F(StateTransitionTest, TargetsAndSteps)
         {"relative step up clamps at max", 9, 0, 10, FALSE, 4, FALSE, S_OK, 10},
         {"relative step wraps", 3, 0, 3, TRUE, 1, FALSE, S_OK, 0},
         {"relative step down wraps", 0, 0, 3, TRUE, -1, FALSE, S_OK, 3},
+        {"relative step past INT_MAX stops at max", 10, -5, 10, FALSE, INT_MAX, FALSE, S_OK, 10},
+        {"relative step past INT_MIN stops at min", -5, -5, 10, FALSE, INT_MIN, FALSE, S_OK, -5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
