@@ -312,7 +312,7 @@ TEST_F(PropertyPageSessionTest, AfterThePageClosedALoadRefreshesNoPageAndStillPr
     EXPECT_THAT(CommandsOf(kEditButton), ElementsAre(186u));
 }
 
-TEST_F(PropertyPageSessionTest, WithTwoSurfacesThePageActsOnTheLastBuiltAndALoadOrSaveShowsItsSurfacesSettings)
+TEST_F(PropertyPageSessionTest, WithTwoSurfacesThePageActsOnTheLastBuiltAndOnlyItsSaveRefreshesThePage)
 {
     ASSERT_EQ(S_OK, CreateConnectedSurface(&secondSurface));
     Pick(kProjCombo, 21);  // "Edit | Undo"
@@ -324,15 +324,35 @@ TEST_F(PropertyPageSessionTest, WithTwoSurfacesThePageActsOnTheLastBuiltAndALoad
     ASSERT_NO_FATAL_FAILURE(Close());
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_THAT(Selections(), ElementsAre(CB_ERR, CB_ERR, CB_ERR, CB_ERR, CB_ERR));
-    Save();  // the first surface's save refreshes the page from the first surface
-    EXPECT_THAT(Selections(), ElementsAre(1, 2, 3, 4, 5)) << "none stored on the first: its defaults";
+    Save();
+    EXPECT_THAT(Selections(), ElementsAre(CB_ERR, CB_ERR, CB_ERR, CB_ERR, CB_ERR))
+        << "the first surface's save leaves the page as it is";
+    EXPECT_THAT(Commands(Save()), ElementsAre(0, 0, 0, 0, 0)) << "and stores no defaults on the first surface";
     Save(secondSurface);
     EXPECT_THAT(Selections(), ElementsAre(1, 2, 3, 4, 90)) << "the second surface's own";
+}
 
-    ASSERT_NO_FATAL_FAILURE(Load({{kMappingsSet, 1}, {kUserCommand, 41}}));  // into the first
-    EXPECT_THAT(Selections(), ElementsAre(21, 2, 3, 4, 5));
-    EXPECT_THAT(CommandsOf(kOutButton), ElementsAre(41u)) << "the loaded User command reaches the buttons";
-    EXPECT_EQ(170, Save(secondSurface).at(kShiftTrnsCommand)) << "the second surface keeps its own";
+// A load into the surface that the page does not edit: the page goes on
+// showing the surface it edits, its next pick changes that surface, and the
+// loaded surface's buttons run what it loaded.
+TEST_F(PropertyPageSessionTest, ALoadIntoTheOtherSurfaceLeavesThePageOnTheSurfaceItEdits)
+{
+    ASSERT_EQ(S_OK, CreateConnectedSurface(&secondSurface));  // built last: the page edits it
+    Save(secondSurface);                                      // stores and selects its defaults
+    Pick(kShiftTrnsCombo, 90);                                // "Transport | Stop"
+    ASSERT_THAT(Selections(), ElementsAre(1, 2, 3, 4, 90));
+
+    ASSERT_NO_FATAL_FAILURE(Load({{kMappingsSet, 1}, {kUserCommand, 41}, {kProjCommand, 186}}));  // into the first
+    EXPECT_THAT(Selections(), ElementsAre(1, 2, 3, 4, 90)) << "the page still shows the second surface's settings";
+    EXPECT_THAT(CommandsOf(kOutButton), ElementsAre(41u)) << "the first surface's User button runs what it loaded";
+    EXPECT_THAT(CommandsOf(kEditButton), ElementsAre(186u)) << "and its Proj button";
+
+    Pick(kUserCombo, 104);  // "Go | Next Marker"
+    EXPECT_THAT(CommandsOf(kOutButton, secondSurface), ElementsAre(169u));
+    EXPECT_THAT(Commands(Save()), ElementsAre(41, 186, 0, 0, 0)) << "the first keeps what it loaded";
+    EXPECT_THAT(Selections(), ElementsAre(104, 2, 3, 4, 90)) << "the first surface's save leaves the page too";
+    EXPECT_THAT(Commands(Save(secondSurface)), ElementsAre(169, 2, 173, 3, 170))
+        << "the pick changed the second surface";
 }
 
 TEST_F(PropertyPageSessionTest, ReleasingThePageGivesTheSurfaceBack)

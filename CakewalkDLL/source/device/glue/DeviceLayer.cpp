@@ -3,7 +3,7 @@
 // and the transport LEDs run on the device they are handed, which its surface
 // keeps alive through the call: no lease, no lock, nothing allocated. The
 // settings refresh runs on the device it is handed too, and refreshes the open
-// property page from that device's settings.
+// property page from that device's settings when the page edits that device.
 #include "surface/DeviceLayer.h"
 
 #include <new>
@@ -37,12 +37,15 @@ void RefreshSettings(CSurfaceImp* device)
 {
     if (!device)
         return;
-    // The surface that loaded or saved, whichever is current: the page's
-    // refresh reads its settings through the glue inside the scope.
+    // The surface that loaded or saved, whichever is current: inside the
+    // scope the glue reaches it, so the default commands the page's refresh
+    // stores are those its buttons take below.
     CGDSurface* surface = GlidedeckDevice(device);
     CSettingsRefreshScope refreshing(surface);
-    // The open page first: while no mapping is stored yet it stores the
-    // default commands, which the buttons then take.
-    RefreshOpenPropertyPage();
+    // The open page shows the surface it edits, the current one; another
+    // surface's load or save leaves it as it is. The page first: while no
+    // mapping is stored yet it stores the default commands.
+    if (surface == GetDeviceSurface())
+        RefreshOpenPropertyPage();
     surface->UpdateUserButtons();
 }
