@@ -119,6 +119,9 @@ private:
     void UpdateUserField(int update);
     // Stores a user command in its setting, then copies it.
     void StoreUserCommand(int update, DWORD commandId);
+    // Left, Right and Output after their LED: moves the selection and the
+    // bank, and writes the WAI link.
+    HRESULT MoveSelection(DWORD command);
     // Moves the selected index of stripType by step among count strips and
     // returns it; an empty container selects 0.
     DWORD StepSelectedIndex(DWORD stripType, int step, DWORD count);

@@ -5,6 +5,7 @@
 
 #include "GlidedeckProtocol.h"
 #include "HostTransportIds.h"
+#include "common/CritSec.h"
 #include "surface/ButtonState.h"
 #include "surface/ButtonTables.h"
 #include "surface/ControlSurface.h"
@@ -74,13 +75,20 @@ HRESULT CGDSurface::OnRawMidiMsg(DWORD shortMsg)
         case P::kSelectNext: {
             const bool left = command == P::kSelectPrevious;
             std::atomic<bool>& held = left ? state.leftHeld : state.rightHeld;
+            if (value == kReleased) {
+                // The refresh's repeat tests the button and lights the LED
+                // under this lock too, so this release's dark LED is the
+                // last word for it. A release only darkens the LED: no host
+                // call but the MIDI output is made under the lock.
+                CCritSecLock ledWord(m_pSurface->GetMidiOutLock());
+                held = false;
+                state.repeatFirstDelay = false;
+                return OnlyFailure(StepSelection(command, value, row->led));
+            }
             if (value == kPressed) {
                 held = true;
                 (left ? state.leftRepeatTime : state.rightRepeatTime) = CClock::GetTickCount();
                 state.repeatFirstDelay = true;
-            } else if (value == kReleased) {
-                held = false;
-                state.repeatFirstDelay = false;
             }
             return OnlyFailure(StepSelection(command, value, row->led));
         }

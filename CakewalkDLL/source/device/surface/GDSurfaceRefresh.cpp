@@ -8,6 +8,7 @@
 
 #include "GlidedeckProtocol.h"
 #include "HostTransportIds.h"
+#include "common/CritSec.h"
 #include "surface/ButtonState.h"
 #include "surface/ButtonTables.h"
 #include "surface/ControlSurface.h"
@@ -200,7 +201,6 @@ HRESULT CGDSurface::RepeatHeldSelection()
 {
     DeviceButtonState& state = ButtonState();
     const DWORD now = CClock::GetTickCount();
-    const DWORD wait = state.repeatFirstDelay ? kRepeatFirstDelayMs : kRepeatPeriodMs;
     const struct {
         std::atomic<bool>& held;
         std::atomic<DWORD>& since;
@@ -210,12 +210,26 @@ HRESULT CGDSurface::RepeatHeldSelection()
         {state.leftHeld, state.leftRepeatTime, P::kSelectPrevious, Led::kLeft},
         {state.rightHeld, state.rightRepeatTime, P::kSelectNext, Led::kRight},
     };
-    for (const auto& side : sides) {
-        if (side.held && now - side.since > wait) {
-            side.since = now;
-            state.repeatFirstDelay = false;
-            return StepSelection(side.command, Glidedeck::kButtonDown, side.led);
+    DWORD repeated = 0;
+    HRESULT hr = S_OK;
+    {
+        // Still held, and the LED lit, as one step under the MIDI output
+        // lock, which the release takes to darken the LED: a release
+        // meanwhile either ends the repeat before its LED or darkens it after.
+        // The selection's host calls come after, without the lock.
+        CCritSecLock ledWord(m_pSurface->GetMidiOutLock());
+        const DWORD wait = state.repeatFirstDelay ? kRepeatFirstDelayMs : kRepeatPeriodMs;
+        for (const auto& side : sides) {
+            if (side.held && now - side.since > wait) {
+                side.since = now;
+                state.repeatFirstDelay = false;
+                repeated = side.command;
+                hr = UpdateLed(side.command, Glidedeck::kButtonDown, side.led);
+                break;
+            }
         }
     }
-    return S_OK;
+    if (repeated == 0 || FAILED(hr))
+        return hr;
+    return MoveSelection(repeated);
 }

@@ -31,6 +31,12 @@ HRESULT CGDSurface::StepSelection(DWORD command, DWORD value, BYTE led)
     // Any other value than a release acts as a press.
     if (value == Glidedeck::kButtonUp)
         return S_OK;
+    return MoveSelection(command);
+}
+
+HRESULT CGDSurface::MoveSelection(DWORD command)
+{
+    DeviceButtonState& state = ButtonState();
     CHostRef<IHostMixer> mixer = HostMixerOf(m_pSurface);
     if (!mixer)
         return mixer.Result();
@@ -53,7 +59,7 @@ HRESULT CGDSurface::StepSelection(DWORD command, DWORD value, BYTE led)
     }
 
     DWORD count = 0;
-    hr = mixer->GetStripCount(stripType, &count);
+    HRESULT hr = mixer->GetStripCount(stripType, &count);
     if (FAILED(hr))
         return hr;
     const DWORD index = StepSelectedIndex(stripType, step, count);

@@ -102,6 +102,25 @@ TEST_F(SurfaceSelectionTest, OutputTogglesItsLedAndReclampsTheBus)
     EXPECT_EQ(Led(17, 0), host.ShortMsgs().front());
 }
 
+TEST_F(SurfaceSelectionTest, OutputPressRereadsTheRecReadyLedAtTheNextRefresh)
+{
+    // A refresh has shown the RecReady LED of track 1 (dark) already, so
+    // only the Output press can make the next refresh read it again: the
+    // second bus is selected and armed.
+    Refresh();
+    host.paramValues[{4, 1, 5, 0}] = 1.0f;
+    ButtonState().selectedBus = 1;
+    Tap(kOutput);
+    host.ClearCalls();
+    Refresh();
+    const std::vector<DWORD> sent = host.ShortMsgs();
+    EXPECT_EQ(1, std::count(sent.begin(), sent.end(), Led(23, 1))) << "the armed bus's RecReady LED";
+    bool armRead = false;
+    for (const fakehost::Call& call : host.CallsNamed("GetParamValue"))
+        armRead = armRead || call.args == std::vector<uint64_t>{4, 1, 5, 0};
+    EXPECT_TRUE(armRead) << "record arm of bus 2 read";
+}
+
 TEST_F(SurfaceSelectionTest, EmptyContainerSelectsZeroAndMovesNoBank)
 {
     host.stripCounts[4] = 0;
