@@ -6,12 +6,13 @@
 // requests they bring, and host refreshes, steady or with every value of the
 // strip changed. Time passes on the manual clock, as the paths say (fader
 // reports a millisecond apart, presses 50 ms apart), so the timer runs in the
-// loop and the figures leave out the system's own timer calls; what the fake
-// host and the clock record is timed with the surface but not counted as its
-// allocations. Each figure is the median and range of several batches, with
-// the heap allocations per operation of all of them; each is checked for
-// what it must have done (the host calls of its path), and a failed check
-// ends the program with 1.
+// loop and the figures leave out the system's own timer calls. The fake host
+// keeps no record while a path is timed: it counts the calls that the path
+// must make. What it and the clock still do for themselves is timed with the
+// surface but not counted as its allocations. Each figure is the median and
+// range of several batches, with the heap allocations per operation of all
+// of them; each is checked for what it must have done (the host calls of its
+// path), and a failed check ends the program with 1.
 //
 // Usage: cakewalk_device_bench [--batches B] [--inputs I]
 // I sizes the batches: I / 10 rounds of each input path, I / 100 of each
@@ -103,6 +104,7 @@ void MeasurePath(const BenchOptions& options, const devicepaths::Path& path, lon
     if (!session.Connected())
         return;
     devicepaths::HostDrive& drive = session.Drive();
+    drive.CountCallsOf(path);
     bool madeTheCalls = true;
     int round = 0;
     const Figure figure = MeasureBatches(options.batches, rounds * path.operationsPerRound, [&](Stopwatch& stopwatch) {

@@ -1,5 +1,6 @@
 #include "FakeHost.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "HeapCount.h"
@@ -31,12 +32,23 @@ const int kSlots = 16;
 
 FakeHost& HostOf(Object* self) { return *self->host; }
 
-Call MakeCall(const char* name, std::vector<uint64_t> args)
+Call MakeCall(const char* name, std::initializer_list<uint64_t> args, const CallExtras& extras)
 {
     Call call;
     call.name = name;
-    call.args = std::move(args);
+    call.args = args;
+    call.value = extras.value;
+    if (extras.bytes)
+        call.bytes.assign(extras.bytes, extras.bytes + extras.byteCount);
+    call.sender = extras.sender;
+    call.thread = GetCurrentThreadId();
     return call;
+}
+
+bool Matches(const CallPattern& pattern, const char* name, std::initializer_list<uint64_t> args)
+{
+    return pattern.name == name && args.size() >= pattern.args.size()
+           && std::equal(pattern.args.begin(), pattern.args.end(), args.begin());
 }
 
 HRESULT CopyText(FakeHost::TextForm form, const std::string& text, char* buffer, DWORD* length)
@@ -89,7 +101,7 @@ HRESULT STDMETHODCALLTYPE UnexpectedSlot(Object* self)
 HRESULT STDMETHODCALLTYPE RunCommand(Object* self, DWORD id)
 {
     const HostWork work;
-    HostOf(self).Record(MakeCall("RunCommand", {id}));
+    HostOf(self).Record("RunCommand", {id});
     return HostOf(self).runCommandResult;
 }
 
@@ -98,7 +110,7 @@ HRESULT STDMETHODCALLTYPE GetStripCount(Object* self, DWORD type, DWORD* count)
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("GetStripCount", {type}));
+    host.Record("GetStripCount", {type});
     std::lock_guard<std::mutex> guard(host.lock);
     if (!count)
         return E_POINTER;
@@ -110,7 +122,7 @@ HRESULT STDMETHODCALLTYPE GetStripName(Object* self, DWORD type, DWORD number, c
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("GetStripName", {type, number}));
+    host.Record("GetStripName", {type, number});
     std::lock_guard<std::mutex> guard(host.lock);
     auto it = host.stripNames.find({type, number});
     if (it == host.stripNames.end())
@@ -122,7 +134,7 @@ HRESULT STDMETHODCALLTYPE GetParamName(Object* self, DWORD t, DWORD n, DWORD id,
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("GetParamName", {t, n, id, pn}));
+    host.Record("GetParamName", {t, n, id, pn});
     std::lock_guard<std::mutex> guard(host.lock);
     auto it = host.paramNames.find({t, n, id, pn});
     if (it == host.paramNames.end())
@@ -134,9 +146,9 @@ HRESULT STDMETHODCALLTYPE SetParamValue(Object* self, DWORD t, DWORD n, DWORD id
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    Call call = MakeCall("SetParamValue", {t, n, id, pn, trigger});
-    call.value = value;
-    host.Record(call);
+    CallExtras extras;
+    extras.value = value;
+    host.Record("SetParamValue", {t, n, id, pn, trigger}, extras);
     std::lock_guard<std::mutex> guard(host.lock);
     const HRESULT result = host.MixerResult("SetParamValue");
     if (SUCCEEDED(result))
@@ -147,7 +159,7 @@ HRESULT STDMETHODCALLTYPE GetParamValue(Object* self, DWORD t, DWORD n, DWORD id
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("GetParamValue", {t, n, id, pn}));
+    host.Record("GetParamValue", {t, n, id, pn});
     std::lock_guard<std::mutex> guard(host.lock);
     auto it = host.paramValues.find({t, n, id, pn});
     if (it == host.paramValues.end())
@@ -162,9 +174,9 @@ HRESULT STDMETHODCALLTYPE GetParamText(Object* self, DWORD t, DWORD n, DWORD id,
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    Call call = MakeCall("GetParamText", {t, n, id, pn});
-    call.value = value;
-    host.Record(call);
+    CallExtras extras;
+    extras.value = value;
+    host.Record("GetParamText", {t, n, id, pn}, extras);
     std::lock_guard<std::mutex> guard(host.lock);
     auto it = host.paramTexts.find({t, n, id, pn});
     if (it == host.paramTexts.end())
@@ -176,7 +188,7 @@ HRESULT STDMETHODCALLTYPE SetParamTouch(Object* self, DWORD t, DWORD n, DWORD id
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("SetParamTouch", {t, n, id, pn, static_cast<uint64_t>(touched)}));
+    host.Record("SetParamTouch", {t, n, id, pn, static_cast<uint64_t>(touched)});
     std::lock_guard<std::mutex> guard(host.lock);
     return host.MixerResult("SetParamTouch");
 }
@@ -185,7 +197,7 @@ HRESULT SetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeH
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall(name, {t, n, id, pn, static_cast<uint64_t>(on)}));
+    host.Record(name, {t, n, id, pn, static_cast<uint64_t>(on)});
     std::lock_guard<std::mutex> guard(host.lock);
     const HRESULT result = host.MixerResult(name);
     if (SUCCEEDED(result))
@@ -197,7 +209,7 @@ HRESULT GetEnable(Object* self, const char* name, std::map<MixerKey, BOOL> FakeH
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall(name, {t, n, id, pn}));
+    host.Record(name, {t, n, id, pn});
     std::lock_guard<std::mutex> guard(host.lock);
     if (!on)
         return E_POINTER;
@@ -226,19 +238,19 @@ HRESULT STDMETHODCALLTYPE GetReadEnable(Object* self, DWORD t, DWORD n, DWORD id
 HRESULT STDMETHODCALLTYPE SendShortMsg(Object* self, void* sender, DWORD message)
 {
     const HostWork work;
-    Call call = MakeCall("SendShortMsg", {message});
-    call.sender = sender;
-    HostOf(self).Record(call);
+    CallExtras extras;
+    extras.sender = sender;
+    HostOf(self).Record("SendShortMsg", {message}, extras);
     return HostOf(self).AnswerSend();
 }
 HRESULT STDMETHODCALLTYPE SendLongMsg(Object* self, void* sender, DWORD count, BYTE* bytes)
 {
     const HostWork work;
-    Call call = MakeCall("SendLongMsg", {count});
-    call.sender = sender;
-    if (bytes)
-        call.bytes.assign(bytes, bytes + count);
-    HostOf(self).Record(call);
+    CallExtras extras;
+    extras.sender = sender;
+    extras.bytes = bytes;
+    extras.byteCount = count;
+    HostOf(self).Record("SendLongMsg", {count}, extras);
     return HostOf(self).AnswerSend();
 }
 
@@ -247,7 +259,7 @@ HRESULT STDMETHODCALLTYPE SetTransportFlag(Object* self, DWORD flag, BOOL on)
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("SetTransportFlag", {flag, static_cast<uint64_t>(on)}));
+    host.Record("SetTransportFlag", {flag, static_cast<uint64_t>(on)});
     std::lock_guard<std::mutex> guard(host.lock);
     if (SUCCEEDED(host.setTransportFlagResult))
         host.transportFlags[flag] = on;
@@ -257,7 +269,7 @@ HRESULT STDMETHODCALLTYPE GetTransportFlag(Object* self, DWORD flag, BOOL* on)
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("GetTransportFlag", {flag}));
+    host.Record("GetTransportFlag", {flag});
     std::lock_guard<std::mutex> guard(host.lock);
     if (!on)
         return E_POINTER;
@@ -269,10 +281,10 @@ HRESULT STDMETHODCALLTYPE SetTimeMark(Object* self, DWORD mark, BYTE* time)
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    Call call = MakeCall("SetTimeMark", {mark});
-    if (time)
-        call.bytes.assign(time, time + 16);
-    host.Record(call);
+    CallExtras extras;
+    extras.bytes = time;
+    extras.byteCount = 16;
+    host.Record("SetTimeMark", {mark}, extras);
     std::lock_guard<std::mutex> guard(host.lock);
     if (!time)
         return E_POINTER;
@@ -284,10 +296,10 @@ HRESULT STDMETHODCALLTYPE GetTimeMark(Object* self, DWORD mark, BYTE* time)
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    Call call = MakeCall("GetTimeMark", {mark});
-    if (time)
-        call.bytes.assign(time, time + 16);  // the format the caller set
-    host.Record(call);
+    CallExtras extras;
+    extras.bytes = time;  // the format the caller set
+    extras.byteCount = 16;
+    host.Record("GetTimeMark", {mark}, extras);
     DWORD delay;
     {
         std::lock_guard<std::mutex> guard(host.lock);
@@ -309,7 +321,7 @@ HRESULT STDMETHODCALLTYPE RequestRefresh(Object* self, DWORD cookie)
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    host.Record(MakeCall("RequestRefresh", {cookie}));
+    host.Record("RequestRefresh", {cookie});
     std::lock_guard<std::mutex> guard(host.lock);
     if (SUCCEEDED(host.requestRefreshResult))
         host.RecordRefreshRequest(cookie);
@@ -318,7 +330,7 @@ HRESULT STDMETHODCALLTYPE RequestRefresh(Object* self, DWORD cookie)
 HRESULT STDMETHODCALLTYPE RefreshSlot6(Object* self, DWORD value)
 {
     const HostWork work;
-    HostOf(self).Record(MakeCall("RefreshSlot6", {value}));
+    HostOf(self).Record("RefreshSlot6", {value});
     return S_OK;
 }
 
@@ -327,9 +339,9 @@ HRESULT STDMETHODCALLTYPE RegisterSurface(Object* self, void* surface, DWORD* su
 {
     const HostWork work;
     FakeHost& host = HostOf(self);
-    Call call = MakeCall("RegisterSurface", {});
-    call.sender = surface;
-    host.Record(call);
+    CallExtras extras;
+    extras.sender = surface;
+    host.Record("RegisterSurface", {}, extras);
     if (surfaceId && SUCCEEDED(host.registerSurfaceResult))
         *surfaceId = host.surfaceIdToAssign;
     return host.registerSurfaceResult;
@@ -337,7 +349,7 @@ HRESULT STDMETHODCALLTYPE RegisterSurface(Object* self, void* surface, DWORD* su
 HRESULT STDMETHODCALLTYPE QueryCapability(Object* self, DWORD capability)
 {
     const HostWork work;
-    HostOf(self).Record(MakeCall("QueryCapability", {capability}));
+    HostOf(self).Record("QueryCapability", {capability});
     return HostOf(self).queryCapabilityResult;
 }
 
@@ -345,7 +357,7 @@ HRESULT STDMETHODCALLTYPE QueryCapability(Object* self, DWORD capability)
 HRESULT STDMETHODCALLTYPE GetHostValue(Object* self, DWORD* value)
 {
     const HostWork work;
-    HostOf(self).Record(MakeCall("GetHostValue", {}));
+    HostOf(self).Record("GetHostValue", {});
     if (value)
         *value = HostOf(self).hostValueToGive;
     return S_OK;
@@ -355,7 +367,7 @@ HRESULT STDMETHODCALLTYPE GetHostValue(Object* self, DWORD* value)
 HRESULT STDMETHODCALLTYPE NotifyBankChanged(Object* self, DWORD surfaceId)
 {
     const HostWork work;
-    HostOf(self).Record(MakeCall("NotifyBankChanged", {surfaceId}));
+    HostOf(self).Record("NotifyBankChanged", {surfaceId});
     return HostOf(self).notifyBankChangedResult;
 }
 
@@ -445,7 +457,7 @@ HRESULT FakeHost::QueryInterface(REFIID iid, void** object)
         if (!IsEqualIID(iid, IfaceId(static_cast<Iface>(i))))
             continue;
         const HRESULT result = m_queryResult[i];
-        Record(MakeCall("QueryInterface", {static_cast<uint64_t>(i)}));
+        Record("QueryInterface", {static_cast<uint64_t>(i)});
         if (FAILED(result))
             return result;
         if (m_answersNull[i])
@@ -486,10 +498,21 @@ LONG FakeHost::TotalOutstandingRefs() const
     return total;
 }
 
-void FakeHost::Record(Call call)
+void FakeHost::Record(const char* name, std::initializer_list<uint64_t> args, const CallExtras& extras)
 {
-    call.thread = GetCurrentThreadId();
-    // A copy only for a hook: the benchmarks time every recorded call.
+    // The benchmarks time every call: a call is made up only where it is
+    // kept or shown, and copied only when it is both.
+    if (m_counting) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            for (CountedPattern& counted : m_counted)
+                counted.count += Matches(counted.pattern, name, args);
+        }
+        if (onCall)
+            onCall(MakeCall(name, args, extras));
+        return;
+    }
+    Call call = MakeCall(name, args, extras);
     if (!onCall) {
         std::lock_guard<std::mutex> guard(lock);
         m_calls.push_back(std::move(call));
@@ -500,6 +523,31 @@ void FakeHost::Record(Call call)
         m_calls.push_back(call);
     }
     onCall(call);
+}
+
+void FakeHost::CountCalls(std::vector<CallPattern> patterns)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    m_counted.clear();
+    for (CallPattern& pattern : patterns)
+        m_counted.push_back({std::move(pattern), 0});
+    m_counting = true;
+}
+
+void FakeHost::RecordCalls()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    m_counted.clear();
+    m_counting = false;
+}
+
+int FakeHost::Counted(const std::string& name, const std::vector<uint64_t>& args) const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const CountedPattern& counted : m_counted)
+        if (counted.pattern.name == name && counted.pattern.args == args)
+            return counted.count;
+    return -1;
 }
 
 void FakeHost::RecordRefreshRequest(DWORD cookie) { m_refreshRequests.push_back(cookie); }
@@ -567,6 +615,8 @@ void FakeHost::ClearCalls()
 {
     std::lock_guard<std::mutex> guard(lock);
     m_calls.clear();
+    for (CountedPattern& counted : m_counted)
+        counted.count = 0;
     m_sends = 0;
 }
 

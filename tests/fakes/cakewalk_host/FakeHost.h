@@ -2,7 +2,9 @@
 // A fake Cakewalk host. It answers the host's twelve interface identifiers
 // (each switchable: absent, failing code, positive code), counts the
 // references it hands out per interface so a test can assert that all were
-// given back, and records in order what the plug-in does to it.
+// given back, and records in order what the plug-in does to it. For a
+// benchmark it can count the calls that match a few patterns in place of
+// the record, so that its own bookkeeping costs next to nothing.
 //
 // Its interface objects are built as raw tables of functions indexed by slot
 // number, independent of the plug-in's own declarations, so a method that the
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,6 +58,21 @@ struct Call {
 
 using MixerKey = std::tuple<DWORD, DWORD, DWORD, DWORD>;  // strip type, number, param id, param number
 
+// Calls to count: a call matches by its name and its leading integer
+// arguments, as many as the pattern gives.
+struct CallPattern {
+    std::string name;
+    std::vector<uint64_t> args;
+};
+
+// What a call carries beside its name and integer arguments.
+struct CallExtras {
+    float value = 0.0f;
+    const BYTE* bytes = nullptr;  // copied at once into a kept call
+    DWORD byteCount = 0;
+    const void* sender = nullptr;
+};
+
 class FakeHost : public IUnknown {
 public:
     FakeHost();
@@ -88,6 +106,19 @@ public:
     // order, and forgets them; ClearCalls leaves them. The host answers each
     // with a refresh that carries the cookie.
     std::vector<DWORD> TakeRefreshRequests();
+
+    // ---- Counted calls, in place of the record -----------------------------
+    // From now on the host keeps no call: it counts those that match each
+    // pattern (a call may match several), and the onCall hook still sees
+    // every call. ClearCalls sets the counts to 0. Set while no call is
+    // under way.
+    void CountCalls(std::vector<CallPattern> patterns);
+    // Back to recording every call.
+    void RecordCalls();
+    bool CountsCalls() const { return m_counting; }
+    // The calls that matched the pattern with this name and these arguments
+    // since the counts were last cleared; -1 when no such pattern is counted.
+    int Counted(const std::string& name, const std::vector<uint64_t>& args) const;
 
     // Adds count strips of a type, each with its parameter 13 (on tracks, the
     // switch between two sets of parameter ids) at trackSwitch: without that
@@ -151,8 +182,8 @@ public:
     // nothing is recorded.
     std::function<void(Iface)> onAddRef;
 
-    // Used by the slot functions.
-    void Record(Call call);
+    // Used by the slot functions: records the call, or counts it.
+    void Record(const char* name, std::initializer_list<uint64_t> args, const CallExtras& extras = {});
     void RecordRefreshRequest(DWORD cookie);  // under `lock`
     void RecordUnexpected(Iface which, int slot);
     void* InterfacePointer(Iface which);
@@ -161,7 +192,7 @@ public:
     // Counts one send and answers it.
     HRESULT AnswerSend();
 
-    mutable std::mutex lock;  // guards the behaviour maps and the records
+    mutable std::mutex lock;  // guards the behaviour maps, the records and the counts
 
     // One interface object: a slot table and the host behind it.
     struct Object {
@@ -178,6 +209,12 @@ private:
     std::atomic<LONG> m_ownRefs{1};
     std::atomic<int> m_sends{0};
     std::vector<Call> m_calls;
+    struct CountedPattern {
+        CallPattern pattern;
+        int count = 0;
+    };
+    bool m_counting = false;
+    std::vector<CountedPattern> m_counted;
     std::vector<DWORD> m_refreshRequests;
     std::vector<std::string> m_unexpected;
 };

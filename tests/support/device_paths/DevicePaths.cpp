@@ -1,6 +1,7 @@
 #include "DevicePaths.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "HeapCount.h"
 
@@ -187,9 +188,20 @@ void HostDrive::ChangeEveryStripValue(int round)
     m_host.stripNames[{kTracks, kFirstTrack}] = first ? "Lead Guitar" : "Lead Vocals";
 }
 
+void HostDrive::CountCallsOf(const Path& path)
+{
+    const heapcount::NotCounted hostWork;
+    std::vector<fakehost::CallPattern> patterns;
+    for (const ExpectedCall& expected : path.expected)
+        patterns.push_back({expected.name, expected.args});
+    m_host.CountCalls(std::move(patterns));
+}
+
 int HostDrive::Made(const ExpectedCall& expected) const
 {
     const heapcount::NotCounted hostWork;
+    if (m_host.CountsCalls())
+        return m_host.Counted(expected.name, expected.args);
     int made = 0;
     for (const fakehost::Call& call : m_host.CallsNamed(expected.name))
         made += call.args.size() >= expected.args.size()

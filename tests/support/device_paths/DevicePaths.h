@@ -57,7 +57,10 @@ public:
     // The host answers each refresh request with a refresh that carries its
     // cookie.
     void AnswerRequests();
-    // The calls made since the host's records were last cleared.
+    // From now on the host counts the calls that the path expects and keeps
+    // no record, so that its bookkeeping is not timed with the surface.
+    void CountCallsOf(const Path& path);
+    // The calls made since the host's records or counts were last cleared.
     int Made(const ExpectedCall& expected) const;
     // True when they hold every call that `rounds` rounds of the path make.
     bool Holds(const ExpectedCall& expected, int rounds) const;
