@@ -73,14 +73,17 @@ HRESULT CGDSurface::OnDisconnect()
         if (FAILED(hr))
             return hr;
     }
-    // The fader pair goes out whole, whatever a strip sends meanwhile.
+    // The fader pair goes out whole, whatever a strip sends meanwhile, and is
+    // the connection's last word: the output closes before the lock is given
+    // up, so a sender that waits for it sends nothing.
     CCritSecLock whole(m_pSurface->GetMidiOutLock());
     for (const Glidedeck::ShortMessage& msg : Glidedeck::FaderMessages(0)) {
         hr = SendShort(msg.Word());
         if (FAILED(hr))
-            return hr;
+            break;
     }
-    return S_OK;
+    m_pSurface->CloseMidiOut();
+    return hr;
 }
 
 void CGDSurface::GetStatusText(char* text)

@@ -88,13 +88,14 @@ void CControlSurface::ReleaseHostInterfaces()
     // Release order of the host's interfaces.
     static const HostSlot order[] = {kCommands, kMixer,      kMixerExt, kMidiOut,     kTransport,   kInterface6,
                                      kRefresh,  kInterface8, kIdentity, kInterface10, kInterface12, kSurfaceFocus};
+    CloseMidiOut();
     IUnknown* taken[kHostSlotCount] = {};
     {
         CCritSecLock lock(m_hostLock);
         for (int i = 0; i < kHostSlotCount; ++i)
             std::swap(taken[i], m_host[order[i]]);
     }
-    // Released outside the lock: a host's Release may call back into us.
+    // Released outside the locks: a host's Release may call back into us.
     for (IUnknown* unknown : taken)
         if (unknown)
             unknown->Release();
@@ -163,6 +164,11 @@ HRESULT CControlSurface::Connect(IUnknown* pUnknown, HWND hwndApp)
         {
             CCritSecLock hostLock(m_hostLock);
             m_host[slot] = obtained;
+        }
+        if (slot == kMidiOut) {
+            // A new connection's output opens with it.
+            CCritSecLock out(m_midiOutLock);
+            m_openMidiOut = static_cast<IHostMidiOut*>(obtained);
         }
         if (slot == kIdentity) {
             DWORD surfaceId = 0;
@@ -343,30 +349,24 @@ HRESULT CControlSurface::GetPages(CAUUID* pPages)
 
 HRESULT CControlSurface::MidiOutShortMsg(DWORD message)
 {
-    IHostMidiOut* out = static_cast<IHostMidiOut*>(TakeHostReference(kMidiOut));
-    if (!out)
+    CCritSecLock whole(m_midiOutLock);
+    if (!m_openMidiOut)
         return E_UNEXPECTED;
-    HRESULT hr;
-    {
-        CCritSecLock whole(m_midiOutLock);
-        hr = out->SendShortMsg(static_cast<IControlSurface*>(this), message);
-    }
-    out->Release();
-    return hr;
+    return m_openMidiOut->SendShortMsg(static_cast<IControlSurface*>(this), message);
 }
 
 HRESULT CControlSurface::MidiOutLongMsg(DWORD count, BYTE* bytes)
 {
-    IHostMidiOut* out = static_cast<IHostMidiOut*>(TakeHostReference(kMidiOut));
-    if (!out)
+    CCritSecLock whole(m_midiOutLock);
+    if (!m_openMidiOut)
         return E_UNEXPECTED;
-    HRESULT hr;
-    {
-        CCritSecLock whole(m_midiOutLock);
-        hr = out->SendLongMsg(static_cast<IControlSurface*>(this), count, bytes);
-    }
-    out->Release();
-    return hr;
+    return m_openMidiOut->SendLongMsg(static_cast<IControlSurface*>(this), count, bytes);
+}
+
+void CControlSurface::CloseMidiOut()
+{
+    CCritSecLock whole(m_midiOutLock);
+    m_openMidiOut = nullptr;
 }
 
 HRESULT CControlSurface::NotifyBankChanged()

@@ -69,14 +69,19 @@ public:
     HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
 
     // MIDI output to the surface through the host; E_UNEXPECTED while the
-    // host's MIDI output is not held. Each send takes the MIDI output lock.
+    // output is not open. Each send takes the MIDI output lock.
     HRESULT MidiOutShortMsg(DWORD message);
     HRESULT MidiOutLongMsg(DWORD count, BYTE* bytes);
     // Held across the words of one message (a controller pair, an NRPN) so
     // that no other sender's word comes between them on the surface, which
     // reads a pair by what came just before. Last in the lock order: under it
-    // only the host-interface lock and the host's MIDI output call.
+    // only the host's MIDI output call.
     CCritSec& GetMidiOutLock() { return m_midiOutLock; }
+    // Ends the connection's output: every send after it, also one that was
+    // waiting for the MIDI output lock, sends nothing until the next Connect.
+    // Called under that lock right after the last words of a disconnect, so
+    // that they stay the last.
+    void CloseMidiOut();
 
     // Host interfaces with one added reference that the caller releases.
     HRESULT GetHostMixer(IHostMixer** out);
@@ -140,9 +145,10 @@ private:
     int GetContainerState(WORD group, WORD (*stateOf)(Container));
 
     HWND m_hwndApp = nullptr;
-    // Replaced by Connect and Disconnect, read by MIDI output and the getters
-    // on other threads: a reader takes its own reference under m_hostLock, so
-    // a Disconnect running meanwhile cannot free an interface in use.
+    // Replaced by Connect and Disconnect, read by the getters on other
+    // threads: a reader takes its own reference under m_hostLock, so a
+    // Disconnect running meanwhile cannot free an interface in use. MIDI
+    // output uses m_openMidiOut instead.
     IUnknown* m_host[kHostSlotCount] = {};
     CCritSec m_hostLock;
     // Written by Connect, read on the MIDI and refresh threads.
@@ -159,6 +165,11 @@ private:
     // lock order (docs/architecture.md).
     CCritSec m_lock;
     CCritSec m_midiOutLock;
+    // The connection's open output: the held MIDI output interface, borrowed
+    // under m_midiOutLock by each send, which so needs no reference of its
+    // own. Null while closed; the held reference is given back only after
+    // this is cleared under that lock, so no send is under way then.
+    IHostMidiOut* m_openMidiOut = nullptr;
     CSurfaceImp* m_pSurfaceImp = nullptr;
     com::AppLock m_appLock;
 };

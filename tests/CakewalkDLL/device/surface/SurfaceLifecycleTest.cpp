@@ -76,6 +76,25 @@ TEST_F(DeviceSurfaceTest, DisconnectSendsClosingLineLedsOffAndFaderDown)
     EXPECT_EQ(Concat(kAllLedsOff, kFaderToBottom), ShortMsgsAfterClosingLine());
 }
 
+TEST_F(DeviceSurfaceTest, TheDisconnectSequenceClosesTheOutputBehindItsFaderPair)
+{
+    // Undo (button 14, LED 9) pressed after the device's disconnect sequence
+    // while the host's interfaces are still held: the host runs the command,
+    // and the surface is sent nothing more until the next connect.
+    const BYTE kUndo = 14;
+    ConnectQuietly();
+    impl->GetSurfaceImp()->OnDisconnect();
+    Tap(kUndo);
+    EXPECT_EQ((std::vector<DWORD>{41}), Commands());
+    EXPECT_EQ(Concat(kAllLedsOff, kFaderToBottom), ShortMsgsAfterClosingLine());
+
+    ASSERT_EQ(S_OK, surface->Disconnect());
+    host.ClearCalls();
+    ASSERT_EQ(S_OK, Connect());
+    Tap(kUndo);
+    EXPECT_EQ(Concat(ConnectSequence(), {Led(0x09, 1), Led(0x09, 0)}), FromModeMessage());
+}
+
 TEST_F(DeviceSurfaceTest, RefusedSendEndsTheSequence)
 {
     // The send refused, numbered from 1 within the sequence, and the short

@@ -2,6 +2,8 @@
 // zone, B0 2C port value) and the fader pair (B0 00 msb, B0 20 lsb), sent by
 // different objects on different threads, never have another word between
 // their two.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,6 +18,10 @@ using namespace devicetest;
 namespace {
 
 constexpr BYTE kControlChange = 0xB0;
+// Undo: button 14, whose press runs host command 41 and lights LED 9 with a
+// single word sent straight to the host from the input thread.
+constexpr BYTE kUndoButton = 14;
+constexpr DWORD kUndoCommand = 41;
 // The first and second controller of each pair the surface is sent.
 struct PairControllers {
     BYTE first;
@@ -137,6 +143,11 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
              host.paramValues[{0, 0, 0, 0}] = 0.5f;
          },
          [this] { Refresh(); }, [this] { ToggleBankStep(); }},
+        {"the fader's position against a button's LED sent straight", Word(0xB0, 0x00, 0x00), kAnyValue, true,
+         [this] {
+             host.paramValues[{0, 0, 0, 0}] = 0.25f;
+         },
+         [this] { Refresh(); }, [this] { Tap(kUndoButton); }},
         {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, false, [] {},
          [this] { EXPECT_EQ(S_OK, surface->Disconnect()); }, [this] { ToggleBankStep(); }},
     };
@@ -210,4 +221,70 @@ TEST_F(WholeMessagesTest, TwoBusyThreadsSendOnlyWholePairs)
     const std::vector<fakehost::Call> sends = ShortSends();
     ASSERT_GT(sends.size(), static_cast<size_t>(kRounds) * 8);
     ExpectOnlyWholePairs(sends);
+}
+
+TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter)
+{
+    // The host takes its time with one word of the disconnect's fader pair
+    // while Undo is pressed and released on another thread: its LED must
+    // neither split the pair nor follow it on a surface the host has closed.
+    //
+    // Every send holds the MIDI output lock across its own host call, which
+    // alone keeps the other thread out while the host holds that call. The
+    // rows that let go of that one hold for the time the other thread runs
+    // show whether the disconnect holds the lock itself, from before its
+    // pair until the output is closed.
+    const std::string kFaderDown[] = {"B0 00 00", "B0 20 00"};
+    struct Case {
+        const std::string& heldWord;
+        bool sendsOwnHoldReleased;
+    };
+    const Case cases[] = {{kFaderDown[0], false}, {kFaderDown[1], false}, {kFaderDown[0], true}, {kFaderDown[1], true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("held at " + c.heldWord + (c.sendsOwnHoldReleased ? ", the send's own hold released" : ""));
+        if (!impl->IsConnected())
+            ConnectQuietly();
+        host.ClearCalls();
+        const auto isHeldWord = [&c](const fakehost::Call& call) {
+            return call.name == "SendShortMsg" && Bytes(static_cast<DWORD>(call.args[0])) == c.heldWord;
+        };
+        {
+            fakehost::HeldCall held(host, isHeldWord);
+            const std::function<void(const fakehost::Call&)> holding = host.onCall;
+            std::atomic<bool> released{false};
+            if (c.sendsOwnHoldReleased)
+                host.onCall = [&](const fakehost::Call& call) {
+                    if (!isHeldWord(call) || released.exchange(true)) {
+                        holding(call);
+                        return;
+                    }
+                    CCritSec& midiOut = impl->GetMidiOutLock();
+                    midiOut.Unlock();
+                    holding(call);
+                    midiOut.Lock();
+                };
+            std::thread disconnecting([this] { EXPECT_EQ(S_OK, surface->Disconnect()); });
+            const bool wasHeld = held.WaitUntilHeld();
+            if (wasHeld)
+                Tap(kUndoButton);
+            held.OtherDone();
+            disconnecting.join();
+            ASSERT_TRUE(wasHeld) << "the disconnect never sent " << c.heldWord;
+        }
+        const std::vector<DWORD> commands = Commands();
+        EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), kUndoCommand))
+            << "the press reached the surface while it was connected";
+
+        // Every word from the pair's first on, short or long.
+        std::vector<std::string> fromPair;
+        for (const fakehost::Call& call : host.Calls()) {
+            if (call.name == "SendShortMsg" && Bytes(static_cast<DWORD>(call.args[0])) == kFaderDown[0])
+                fromPair.clear();
+            if (call.name == "SendShortMsg")
+                fromPair.push_back(Bytes(static_cast<DWORD>(call.args[0])));
+            else if (call.name == "SendLongMsg")
+                fromPair.push_back("a long message");
+        }
+        EXPECT_EQ((std::vector<std::string>{kFaderDown[0], kFaderDown[1]}), fromPair);
+    }
 }

@@ -260,6 +260,30 @@ TEST_F(SurfaceCallsTest, MidiOutputGoesThroughTheKeptHostInterfaceOnly)
     EXPECT_EQ(1u, host.ShortMsgs().size());
 }
 
+TEST_F(SurfaceCallsTest, AClosedOutputSendsNothingUntilTheNextConnect)
+{
+    BYTE bytes[] = {0xF0, 0x7F, 0xF7};
+    ASSERT_EQ(S_OK, ConnectToHost());
+    host.ClearCalls();
+    impl->CloseMidiOut();
+    EXPECT_EQ(E_UNEXPECTED, impl->MidiOutShortMsg(0x640091));
+    EXPECT_EQ(E_UNEXPECTED, impl->MidiOutLongMsg(3, bytes));
+    EXPECT_TRUE(host.ShortMsgs().empty());
+    EXPECT_TRUE(host.LongMsgs().empty());
+    // Closing gives nothing back: the disconnect releases the interface in
+    // its place among the others.
+    EXPECT_EQ(1, host.OutstandingRefs(fakehost::MidiOut));
+
+    // The host connects the surface again without a disconnect.
+    ASSERT_EQ(S_OK, ConnectToHost());
+    host.ClearCalls();
+    EXPECT_EQ(S_OK, impl->MidiOutShortMsg(0x640091));
+    EXPECT_EQ(S_OK, impl->MidiOutLongMsg(3, bytes));
+    EXPECT_EQ((std::vector<DWORD>{0x640091}), host.ShortMsgs());
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{{0xF0, 0x7F, 0xF7}}), host.LongMsgs());
+    surface->Disconnect();
+}
+
 TEST_F(SurfaceCallsTest, TrackParam13ReadsTheHostMixer)
 {
     EXPECT_FALSE(impl->IsTrackParam13Set(0, 2));
