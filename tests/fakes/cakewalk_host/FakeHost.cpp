@@ -472,12 +472,7 @@ HRESULT FakeHost::QueryInterface(REFIID iid, void** object)
 ULONG FakeHost::AddRef() { return static_cast<ULONG>(++m_ownRefs); }
 ULONG FakeHost::Release() { return static_cast<ULONG>(--m_ownRefs); }  // owned by the test
 
-ULONG FakeHost::AddRefIface(Iface which)
-{
-    if (onAddRef)
-        onAddRef(which);
-    return static_cast<ULONG>(++m_refs[which]);
-}
+ULONG FakeHost::AddRefIface(Iface which) { return static_cast<ULONG>(++m_refs[which]); }
 
 ULONG FakeHost::ReleaseIface(Iface which)
 {

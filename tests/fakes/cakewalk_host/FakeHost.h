@@ -176,11 +176,6 @@ public:
     // Called with every call once it is recorded, on the thread that made it,
     // before the host answers; set and cleared while no call is under way.
     std::function<void(const Call&)> onCall;
-    // Called with the interface on every reference handed out (by a query or
-    // an AddRef), on the thread that takes it, before it is counted; set and
-    // cleared while no reference is being taken. References are not calls:
-    // nothing is recorded.
-    std::function<void(Iface)> onAddRef;
 
     // Used by the slot functions: records the call, or counts it.
     void Record(const char* name, std::initializer_list<uint64_t> args, const CallExtras& extras = {});

@@ -17,43 +17,41 @@ using namespace devicetest;
 
 namespace {
 
-// Tells when a thread other than the one that made it takes a reference to
-// one of the host's interfaces. Made before that thread starts, destroyed
-// after it ended.
-class ReferenceTaken {
+// Tells when another thread has made the refresh's last host read before its
+// repeat (the Read LED's), so that thread is at the repeat. Made before that
+// thread starts, destroyed after it ended.
+class RefreshAtItsRepeat {
 public:
-    ReferenceTaken(fakehost::FakeHost& host, fakehost::Iface which)
-        : m_host(host), m_which(which), m_watcher(GetCurrentThreadId())
+    explicit RefreshAtItsRepeat(fakehost::FakeHost& host) : m_host(host), m_watcher(GetCurrentThreadId())
     {
-        m_host.onAddRef = [this](fakehost::Iface taken) { OnAddRef(taken); };
+        m_host.onCall = [this](const fakehost::Call& call) { OnCall(call); };
     }
-    ~ReferenceTaken() { m_host.onAddRef = nullptr; }
-    ReferenceTaken(const ReferenceTaken&) = delete;
-    ReferenceTaken& operator=(const ReferenceTaken&) = delete;
+    ~RefreshAtItsRepeat() { m_host.onCall = nullptr; }
+    RefreshAtItsRepeat(const RefreshAtItsRepeat&) = delete;
+    RefreshAtItsRepeat& operator=(const RefreshAtItsRepeat&) = delete;
 
-    // True once the other thread took one; false when none came in time.
-    bool Wait(std::chrono::milliseconds longest)
+    // True once that read was made; false when none came.
+    bool Wait()
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, longest, [this] { return m_taken; });
+        return m_changed.wait_for(lock, fakehost::HeldCall::kLongest, [this] { return m_reached; });
     }
 
 private:
-    void OnAddRef(fakehost::Iface taken)
+    void OnCall(const fakehost::Call& call)
     {
-        if (taken != m_which || GetCurrentThreadId() == m_watcher)
+        if (call.name != "GetReadEnable" || call.thread == m_watcher)
             return;
         std::lock_guard<std::mutex> lock(m_lock);
-        m_taken = true;
+        m_reached = true;
         m_changed.notify_all();
     }
 
     fakehost::FakeHost& m_host;
-    const fakehost::Iface m_which;
     const DWORD m_watcher;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    bool m_taken = false;
+    bool m_reached = false;
 };
 
 class HeldSelectionReleaseTest : public DeviceSurfaceTest {
@@ -85,9 +83,11 @@ TEST_F(HeldSelectionReleaseTest, TheReleaseDarkensTheLedLastWhileARepeatSendsIt)
     // The button is held past the first delay, so the next refresh repeats
     // it. This thread keeps the MIDI output lock, as a sender between the two
     // words of a pair does, while that refresh runs on a thread of its own:
-    // its LED word waits there. Once the refresh has taken the host's MIDI
-    // output to send it, or it was kept out before that, the release comes
-    // on this thread, whose own sends may pass.
+    // its LED word waits there. Once the refresh has made its last read and
+    // had a grace period to reach its LED word, the release comes on this
+    // thread, whose own sends may pass. A repeat that tests the button
+    // outside the lock has then found it held and sends its 01 after the
+    // release's 00.
     struct Case {
         const char* name;
         BYTE button;
@@ -101,12 +101,13 @@ TEST_F(HeldSelectionReleaseTest, TheReleaseDarkensTheLedLastWhileARepeatSendsIt)
         clock.Advance(601);
         host.ClearCalls();
         {
-            ReferenceTaken midiOutTaken(host, fakehost::MidiOut);
+            RefreshAtItsRepeat atRepeat(host);
             std::thread refresher;
             {
                 CCritSecLock otherSender(impl->GetMidiOutLock());
                 refresher = std::thread([this] { Refresh(); });
-                midiOutTaken.Wait(fakehost::HeldCall::kGrace);
+                EXPECT_TRUE(atRepeat.Wait()) << "the refresh made no Read LED read";
+                Sleep(static_cast<DWORD>(fakehost::HeldCall::kGrace.count()));
                 Release(c.button);
             }
             refresher.join();
