@@ -529,13 +529,6 @@ void FakeHost::CountCalls(std::vector<CallPattern> patterns)
     m_counting = true;
 }
 
-void FakeHost::RecordCalls()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    m_counted.clear();
-    m_counting = false;
-}
-
 int FakeHost::Counted(const std::string& name, const std::vector<uint64_t>& args) const
 {
     std::lock_guard<std::mutex> guard(lock);

@@ -113,8 +113,6 @@ public:
     // every call. ClearCalls sets the counts to 0. Set while no call is
     // under way.
     void CountCalls(std::vector<CallPattern> patterns);
-    // Back to recording every call.
-    void RecordCalls();
     bool CountsCalls() const { return m_counting; }
     // The calls that matched the pattern with this name and these arguments
     // since the counts were last cleared; -1 when no such pattern is counted.

@@ -3,9 +3,6 @@
 // meanwhile, the release's A0 LED 00 is the last word for that LED.
 #include <windows.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,43 +13,6 @@
 using namespace devicetest;
 
 namespace {
-
-// Tells when another thread has made the refresh's last host read before its
-// repeat (the Read LED's), so that thread is at the repeat. Made before that
-// thread starts, destroyed after it ended.
-class RefreshAtItsRepeat {
-public:
-    explicit RefreshAtItsRepeat(fakehost::FakeHost& host) : m_host(host), m_watcher(GetCurrentThreadId())
-    {
-        m_host.onCall = [this](const fakehost::Call& call) { OnCall(call); };
-    }
-    ~RefreshAtItsRepeat() { m_host.onCall = nullptr; }
-    RefreshAtItsRepeat(const RefreshAtItsRepeat&) = delete;
-    RefreshAtItsRepeat& operator=(const RefreshAtItsRepeat&) = delete;
-
-    // True once that read was made; false when none came.
-    bool Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, fakehost::HeldCall::kLongest, [this] { return m_reached; });
-    }
-
-private:
-    void OnCall(const fakehost::Call& call)
-    {
-        if (call.name != "GetReadEnable" || call.thread == m_watcher)
-            return;
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_reached = true;
-        m_changed.notify_all();
-    }
-
-    fakehost::FakeHost& m_host;
-    const DWORD m_watcher;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_reached = false;
-};
 
 class HeldSelectionReleaseTest : public DeviceSurfaceTest {
 protected:
@@ -101,12 +61,14 @@ TEST_F(HeldSelectionReleaseTest, TheReleaseDarkensTheLedLastWhileARepeatSendsIt)
         clock.Advance(601);
         host.ClearCalls();
         {
-            RefreshAtItsRepeat atRepeat(host);
+            // The refresh's last host read before its repeat: the Read LED's.
+            fakehost::HeldCall atRepeat(host, [](const fakehost::Call& call) { return call.name == "GetReadEnable"; });
             std::thread refresher;
             {
                 CCritSecLock otherSender(impl->GetMidiOutLock());
                 refresher = std::thread([this] { Refresh(); });
-                EXPECT_TRUE(atRepeat.Wait()) << "the refresh made no Read LED read";
+                EXPECT_TRUE(atRepeat.WaitUntilHeld()) << "the refresh made no Read LED read";
+                atRepeat.OtherDone();
                 Sleep(static_cast<DWORD>(fakehost::HeldCall::kGrace.count()));
                 Release(c.button);
             }
