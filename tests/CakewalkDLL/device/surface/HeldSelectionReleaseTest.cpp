@@ -1,6 +1,8 @@
 // A held Left or Right repeats at the refreshes and lights its LED each time;
 // its release on the MIDI input thread darkens it. Whatever the refresh does
-// meanwhile, the release's A0 LED 00 is the last word for that LED.
+// meanwhile, the release's A0 LED 00 is the last word for that LED. A press
+// made while a refresh waits for the MIDI output steps once, and its repeat
+// waits the whole first delay.
 #include <windows.h>
 
 #include <thread>
@@ -20,9 +22,11 @@ protected:
     {
         DeviceSurfaceTest::SetUp();
         ConnectQuietly();
-        ButtonState().selectedTrack = 5;
-        ASSERT_EQ(S_OK, impl->SetBankRange(5, 0));
+        // The host's WAI position moves the selection and the bank to track
+        // 5 at the refresh, through the WAI link.
+        SetWai(5.0f);
         Refresh();
+        ASSERT_EQ(5u, SelectedTrack());
     }
 
     // The values sent on one LED, in order.
@@ -77,5 +81,55 @@ TEST_F(HeldSelectionReleaseTest, TheReleaseDarkensTheLedLastWhileARepeatSendsIt)
         const std::vector<BYTE> values = ValuesOf(c.led);
         ASSERT_FALSE(values.empty()) << "the release sent nothing";
         EXPECT_EQ(0, values.back()) << "the LED stays lit: the repeat's word came after the release's";
+    }
+}
+
+TEST_F(HeldSelectionReleaseTest, APressWhileTheRefreshWaitsForTheOutputStepsOnce)
+{
+    // A refresh on a thread of its own reaches its repeat while this thread
+    // keeps the MIDI output lock, as a sender whose word the host takes its
+    // time with. Meanwhile, 100 ms after the refresh began, the button is
+    // pressed and held. The press steps once and lights its LED once; the
+    // waiting refresh, and every refresh up to the first delay after the
+    // press, repeats nothing.
+    constexpr DWORD kPressAfterRefreshBegan = 100;
+    constexpr DWORD kFirstDelay = 600;
+    struct Case {
+        const char* name;
+        BYTE button;
+        BYTE led;
+        int step;
+    };
+    const Case cases[] = {{"Left", 19, 20, -1}, {"Right", 21, 18, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int from = static_cast<int>(SelectedTrack());
+        host.ClearCalls();
+        {
+            // The refresh's last host read before its repeat: the Read LED's.
+            fakehost::HeldCall atRepeat(host, [](const fakehost::Call& call) { return call.name == "GetReadEnable"; });
+            std::thread refresher;
+            {
+                CCritSecLock otherSender(impl->GetMidiOutLock());
+                refresher = std::thread([this] { Refresh(); });
+                EXPECT_TRUE(atRepeat.WaitUntilHeld()) << "the refresh made no Read LED read";
+                atRepeat.OtherDone();
+                // Time for the refresh to reach the lock.
+                Sleep(static_cast<DWORD>(fakehost::HeldCall::kGrace.count()));
+                clock.Advance(kPressAfterRefreshBegan);
+                Press(c.button);
+            }
+            refresher.join();
+        }
+        EXPECT_EQ(from + c.step, static_cast<int>(SelectedTrack())) << "one step for one press";
+        EXPECT_EQ(std::vector<BYTE>{1}, ValuesOf(c.led)) << "one LED word for one press";
+
+        clock.Advance(kFirstDelay);
+        Refresh();
+        EXPECT_EQ(from + c.step, static_cast<int>(SelectedTrack())) << "no repeat before the first delay has passed";
+        clock.Advance(1);
+        Refresh();
+        EXPECT_EQ(from + 2 * c.step, static_cast<int>(SelectedTrack())) << "the repeat after the first delay";
+        Release(c.button);
     }
 }
