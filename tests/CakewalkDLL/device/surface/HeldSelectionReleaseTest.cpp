@@ -133,3 +133,34 @@ TEST_F(HeldSelectionReleaseTest, APressWhileTheRefreshWaitsForTheOutputStepsOnce
         Release(c.button);
     }
 }
+
+TEST_F(HeldSelectionReleaseTest, TheRepeatsStepKeepsNoOtherSenderWaiting)
+{
+    // The repeat steps the selection after its LED word, without the MIDI
+    // output lock. While the host takes its time with the step's strip count
+    // on the refresh's thread, Undo tapped on this thread lights its LED.
+    constexpr BYTE kRight = 21, kUndo = 14, kUndoLed = 9;
+    Press(kRight);
+    clock.Advance(601);
+    host.ClearCalls();
+    bool readLedRead = false;
+    // The repeat's strip count: the first after the Read LED's read.
+    const auto isStepsCount = [&readLedRead](const fakehost::Call& call) {
+        readLedRead = readLedRead || call.name == "GetReadEnable";
+        return readLedRead && call.name == "GetStripCount";
+    };
+    const auto isUndoLed = [](const fakehost::Call& call) {
+        return call.name == "SendShortMsg" && call.args == std::vector<uint64_t>{Led(kUndoLed, 1)};
+    };
+    fakehost::HeldCall atStep(host, isStepsCount, isUndoLed);
+    std::thread refresher([this] { Refresh(); });
+    const bool wasHeld = atStep.WaitUntilHeld();
+    if (wasHeld)
+        Tap(kUndo);
+    atStep.OtherDone();
+    refresher.join();
+    ASSERT_TRUE(wasHeld) << "the refresh made no repeat";
+    EXPECT_FALSE(atStep.GaveUp()) << "Undo's LED waited for the repeat's host calls";
+    EXPECT_EQ(7u, SelectedTrack()) << "a step at the press and one at the repeat";
+    Release(kRight);
+}

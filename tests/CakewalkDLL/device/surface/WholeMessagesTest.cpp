@@ -233,7 +233,9 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
     // alone keeps the other thread out while the host holds that call. The
     // rows that let go of that one hold for the time the other thread runs
     // show whether the disconnect holds the lock itself, from before its
-    // pair until the output is closed.
+    // pair until the output is closed. The host holds the word until it has
+    // seen Undo's command, however long this thread takes to press it, and
+    // then for the grace period in which Undo's LED would come if it could.
     const std::string kFaderDown[] = {"B0 00 00", "B0 20 00"};
     struct Case {
         const std::string& heldWord;
@@ -248,8 +250,11 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
         const auto isHeldWord = [&c](const fakehost::Call& call) {
             return call.name == "SendShortMsg" && Bytes(static_cast<DWORD>(call.args[0])) == c.heldWord;
         };
+        const auto isUndoCommand = [](const fakehost::Call& call) {
+            return call.name == "RunCommand" && call.args == std::vector<uint64_t>{kUndoCommand};
+        };
         {
-            fakehost::HeldCall held(host, isHeldWord);
+            fakehost::HeldCall held(host, isHeldWord, isUndoCommand);
             const std::function<void(const fakehost::Call&)> holding = host.onCall;
             std::atomic<bool> released{false};
             if (c.sendsOwnHoldReleased)
@@ -270,6 +275,8 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
             held.OtherDone();
             disconnecting.join();
             ASSERT_TRUE(wasHeld) << "the disconnect never sent " << c.heldWord;
+            ASSERT_FALSE(held.GaveUp()) << "the host held " << c.heldWord << " for "
+                                        << fakehost::HeldCall::kLongest.count() << " s without Undo's command";
         }
         const std::vector<DWORD> commands = Commands();
         EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), kUndoCommand))
