@@ -4,14 +4,17 @@
 // their two.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "DeviceSurfaceFixture.h"
 #include "HeldCall.h"
+#include "surface/GDSurface.h"
 
 using namespace devicetest;
 
@@ -293,5 +296,60 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
                 fromPair.push_back("a long message");
         }
         EXPECT_EQ((std::vector<std::string>{kFaderDown[0], kFaderDown[1]}), fromPair);
+    }
+}
+
+TEST_F(WholeMessagesTest, TheOutputIsClosedBeforeTheFaderPairsLockIsGivenUp)
+{
+    // A sender that takes the MIDI output lock the moment the disconnect
+    // gives it up must find the output closed. Under Wine a thread that gives
+    // a critical section up takes it back ahead of a thread asleep waiting
+    // for it, so this sender does not wait: from the time the host has the
+    // pair's second word, it tries for the lock without pause until it has
+    // it, then sends. A close made after the lock is given up leaves a gap
+    // that such a sender wins in about half the rounds; a close made before
+    // leaves none, whatever the timing.
+    constexpr int kRounds = 200;
+    constexpr DWORD kProbe = Word(0xA0, 0x09, 0x7F);
+    // The lock is a critical section and nothing else; the test tries it
+    // without waiting, which the lock's own interface does not offer.
+    static_assert(std::is_standard_layout<CCritSec>::value && sizeof(CCritSec) == sizeof(CRITICAL_SECTION),
+                  "the MIDI output lock is a bare critical section");
+    CRITICAL_SECTION* const midiOut = reinterpret_cast<CRITICAL_SECTION*>(&impl->GetMidiOutLock());
+    const auto giveUpAt = [] { return std::chrono::steady_clock::now() + fakehost::HeldCall::kLongest; };
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!impl->IsConnected())
+            ConnectQuietly();
+        host.ClearCalls();
+        std::atomic<bool> pairEnding{false}, trying{false};
+        host.onCall = [&](const fakehost::Call& call) {
+            if (call.name != "SendShortMsg" || Bytes(static_cast<DWORD>(call.args[0])) != "B0 20 00")
+                return;
+            pairEnding = true;
+            for (const auto bound = giveUpAt(); !trying && std::chrono::steady_clock::now() < bound;)
+                std::this_thread::yield();
+        };
+        bool entered = false;
+        HRESULT sent = S_FALSE;
+        std::thread sender([&] {
+            for (const auto bound = giveUpAt(); !pairEnding && std::chrono::steady_clock::now() < bound;)
+                std::this_thread::yield();
+            trying = true;
+            for (const auto bound = giveUpAt(); !entered && std::chrono::steady_clock::now() < bound;)
+                entered = TryEnterCriticalSection(midiOut) != FALSE;
+            if (!entered)
+                return;
+            sent = impl->MidiOutShortMsg(kProbe);
+            LeaveCriticalSection(midiOut);
+        });
+        impl->GetSurfaceImp()->OnDisconnect();
+        sender.join();
+        host.onCall = nullptr;
+        ASSERT_TRUE(pairEnding && entered) << "the disconnect sent no fader pair, or the lock was never free";
+        const std::vector<DWORD> words = host.ShortMsgs();
+        ASSERT_EQ(E_UNEXPECTED, sent) << "a sender let in after the pair found the output open";
+        ASSERT_EQ(words.end(), std::find(words.begin(), words.end(), kProbe));
+        ASSERT_EQ(S_OK, surface->Disconnect());
     }
 }
