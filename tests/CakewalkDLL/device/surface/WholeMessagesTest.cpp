@@ -1,7 +1,7 @@
 // Messages of two words reach the surface whole: an indicator pair (B0 0C
 // zone, B0 2C port value) and the fader pair (B0 00 msb, B0 20 lsb), sent by
-// different objects on different threads, never have another word between
-// their two.
+// different objects on different threads, never have another word or a
+// long message between their two.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -66,20 +66,42 @@ bool ClosesAPair(DWORD word)
     return false;
 }
 
-// Fails the test at the first pair that does not arrive whole.
+bool IsShortSend(const fakehost::Call& call) { return call.name == "SendShortMsg"; }
+bool IsLongSend(const fakehost::Call& call) { return call.name == "SendLongMsg"; }
+
+// A short send as its three bytes; any long send as "a long message".
+std::string Describe(const fakehost::Call& send)
+{
+    return IsShortSend(send) ? Bytes(static_cast<DWORD>(send.args[0])) : "a long message";
+}
+
+// The controller that must follow the send at once; -1 for a long send and
+// for a word that opens no pair.
+int PartnerOf(const fakehost::Call& send)
+{
+    return IsShortSend(send) ? PartnerOf(static_cast<DWORD>(send.args[0])) : -1;
+}
+
+bool ClosesAPair(const fakehost::Call& send)
+{
+    return IsShortSend(send) && ClosesAPair(static_cast<DWORD>(send.args[0]));
+}
+
+// Fails the test at the first pair that does not arrive whole: its second
+// word must be the very next send, short or long.
 void ExpectOnlyWholePairs(const std::vector<fakehost::Call>& sends)
 {
     for (size_t i = 0; i < sends.size(); ++i) {
-        const DWORD word = static_cast<DWORD>(sends[i].args[0]);
-        const int partner = PartnerOf(word);
+        const int partner = PartnerOf(sends[i]);
         if (partner < 0) {
-            ASSERT_FALSE(ClosesAPair(word)) << "send " << i << ": the second word of a pair without its first";
+            ASSERT_FALSE(ClosesAPair(sends[i])) << "send " << i << ": the second word of a pair without its first";
             continue;
         }
         ASSERT_LT(i + 1, sends.size()) << "send " << i << ": the first word of a pair without its second";
-        const DWORD next = static_cast<DWORD>(sends[i + 1].args[0]);
-        ASSERT_TRUE(StatusOf(next) == kControlChange && ControllerOf(next) == partner)
-            << "send " << i << ": " << Bytes(word) << " followed by " << Bytes(next);
+        const fakehost::Call& next = sends[i + 1];
+        ASSERT_TRUE(IsShortSend(next) && StatusOf(static_cast<DWORD>(next.args[0])) == kControlChange
+                    && ControllerOf(static_cast<DWORD>(next.args[0])) == partner)
+            << "send " << i << ": " << Describe(sends[i]) << " followed by " << Describe(next);
         ++i;
     }
 }
@@ -93,6 +115,15 @@ protected:
     }
 
     std::vector<fakehost::Call> ShortSends() { return host.CallsNamed("SendShortMsg"); }
+    // Short and long sends, in the order the host got them.
+    std::vector<fakehost::Call> Sends()
+    {
+        std::vector<fakehost::Call> sends = host.Calls();
+        sends.erase(std::remove_if(sends.begin(), sends.end(),
+                                   [](const fakehost::Call& call) { return !IsShortSend(call) && !IsLongSend(call); }),
+                    sends.end());
+        return sends;
+    }
 
     // Bank step 1 and 8 alternate: the choice LED of zone 10 changes.
     void ToggleBankStep() { State(12)->SetValue(StateValue(12) == 0 ? 1 : 0); }
@@ -115,23 +146,27 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
 {
     // The sender of a pair is held at the host between its two words while
     // another object sends on this thread: the other waits, and the held
-    // pair's second word is the next word the surface gets.
+    // pair's second word is the next message the surface gets, short or
+    // long (the mode display's text is a long message).
     constexpr DWORD kWholeWord = 0xFFFFFF, kAnyValue = 0xFFFF;
+    // What the other sender must send: anything (nothing, when it may find
+    // the surface gone), something, or a long message among its sends.
+    enum OtherSends { kAnything, kSomething, kALongMessage };
     struct Case {
         const char* name;
         DWORD heldWord;  // the first word of the held pair, as far as heldMask reads it
         DWORD heldMask;
-        bool otherSends;  // false when the other may find the surface gone
+        OtherSends otherSends;
         std::function<void()> prepare;
         std::function<void()> held;   // on a thread of its own
         std::function<void()> other;  // on this thread meanwhile
     };
     const Case cases[] = {
-        {"a choice LED against the picker's draw", Word(0xB0, 0x0C, 0x0A), kWholeWord, true,
+        {"a choice LED against the picker's draw", Word(0xB0, 0x0C, 0x0A), kWholeWord, kSomething,
          [this] { State(12)->SetValue(0); }, [this] { State(12)->SetValue(1); }, [this] { State(3)->SetValue(5); }},
-        {"the picker's draw against a choice LED", Word(0xB0, 0x0C, 0x03), kWholeWord, true,
+        {"the picker's draw against a choice LED", Word(0xB0, 0x0C, 0x03), kWholeWord, kSomething,
          [this] { State(3)->SetValue(0); }, [this] { State(3)->SetValue(5); }, [this] { ToggleBankStep(); }},
-        {"a strip's zone switch LED against a query's draw", Word(0xB0, 0x0C, 0x00), kWholeWord, true,
+        {"a strip's zone switch LED against a query's draw", Word(0xB0, 0x0C, 0x00), kWholeWord, kSomething,
          [this] {
              AnswerRefreshRequests();
              host.paramValues[{0, 0, 7, 0}] = 1.0f;
@@ -141,18 +176,29 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
              Refresh();
          },
          [this] { State(19)->SetValue(1); }},
-        {"the fader's position against a choice LED", Word(0xB0, 0x00, 0x00), kAnyValue, true,
+        {"the fader's position against a choice LED", Word(0xB0, 0x00, 0x00), kAnyValue, kSomething,
          [this] {
              host.paramValues[{0, 0, 0, 0}] = 0.5f;
          },
          [this] { Refresh(); }, [this] { ToggleBankStep(); }},
-        {"the fader's position against a button's LED sent straight", Word(0xB0, 0x00, 0x00), kAnyValue, true,
+        {"the fader's position against a button's LED sent straight", Word(0xB0, 0x00, 0x00), kAnyValue, kSomething,
          [this] {
              host.paramValues[{0, 0, 0, 0}] = 0.25f;
          },
          [this] { Refresh(); }, [this] { Tap(kUndoButton); }},
-        {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, false, [] {},
-         [this] { EXPECT_EQ(S_OK, surface->Disconnect()); }, [this] { ToggleBankStep(); }},
+        {"a choice LED against the mode display", Word(0xB0, 0x0C, 0x0A), kWholeWord, kALongMessage,
+         [this] {
+             State(12)->SetValue(0);
+             State(16)->SetValue(0);
+         },
+         [this] { State(12)->SetValue(1); }, [this] { State(16)->SetValue(2); }},
+        {"the fader's position against the mode display", Word(0xB0, 0x00, 0x00), kAnyValue, kALongMessage,
+         [this] {
+             host.paramValues[{0, 0, 0, 0}] = 0.75f;
+         },
+         [this] { Refresh(); }, [this] { State(16)->SetValue(3); }},
+        {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, kAnything,
+         [] {}, [this] { EXPECT_EQ(S_OK, surface->Disconnect()); }, [this] { ToggleBankStep(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +218,7 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
             ASSERT_TRUE(wasHeld) << "the held pair was never sent";
         }
 
-        const std::vector<fakehost::Call> sends = ShortSends();
+        const std::vector<fakehost::Call> sends = Sends();
         ExpectOnlyWholePairs(sends);
         size_t at = 0;
         while (at < sends.size() && !isHeldWord(sends[at]))
@@ -180,15 +226,19 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
         ASSERT_LT(at + 1, sends.size());
         const DWORD heldThread = sends[at].thread;
         EXPECT_EQ(heldThread, sends[at + 1].thread) << "the held pair's second word came next";
-        size_t otherSent = 0;
+        size_t otherSent = 0, otherLongSent = 0;
         for (size_t i = 0; i < sends.size(); ++i) {
             if (sends[i].thread == heldThread)
                 continue;
             ++otherSent;
+            otherLongSent += IsLongSend(sends[i]);
             EXPECT_GT(i, at + 1) << "send " << i << ": the other sender did not wait for the held pair";
         }
-        if (c.otherSends) {
+        if (c.otherSends != kAnything) {
             EXPECT_GT(otherSent, 0u) << "the other sender sent nothing";
+        }
+        if (c.otherSends == kALongMessage) {
+            EXPECT_GT(otherLongSent, 0u) << "the other sender sent no long message";
         }
     }
 }
