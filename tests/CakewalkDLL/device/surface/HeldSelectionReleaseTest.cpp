@@ -5,6 +5,7 @@
 // waits the whole first delay.
 #include <windows.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,26 @@ protected:
         ASSERT_EQ(5u, SelectedTrack());
     }
 
+    // A refresh runs on a thread of its own while this thread keeps the MIDI
+    // output lock, as a sender between the two words of a pair does. Once the
+    // refresh has made its last host read before its repeat (the Read LED's)
+    // and had a grace period to reach the lock, `meanwhile` runs on this
+    // thread, whose own sends may pass; then the lock is given up.
+    void WhileARefreshWaitsAtItsRepeat(const std::function<void()>& meanwhile)
+    {
+        fakehost::HeldCall atRepeat(host, [](const fakehost::Call& call) { return call.name == "GetReadEnable"; });
+        std::thread refresher;
+        {
+            CCritSecLock otherSender(impl->GetMidiOutLock());
+            refresher = std::thread([this] { Refresh(); });
+            EXPECT_TRUE(atRepeat.WaitUntilHeld()) << "the refresh made no Read LED read";
+            atRepeat.OtherDone();
+            Sleep(static_cast<DWORD>(fakehost::HeldCall::kGrace.count()));
+            meanwhile();
+        }
+        refresher.join();
+    }
+
     // The values sent on one LED, in order.
     std::vector<BYTE> ValuesOf(BYTE led)
     {
@@ -45,11 +66,8 @@ protected:
 TEST_F(HeldSelectionReleaseTest, TheReleaseDarkensTheLedLastWhileARepeatSendsIt)
 {
     // The button is held past the first delay, so the next refresh repeats
-    // it. This thread keeps the MIDI output lock, as a sender between the two
-    // words of a pair does, while that refresh runs on a thread of its own:
-    // its LED word waits there. Once the refresh has made its last read and
-    // had a grace period to reach its LED word, the release comes on this
-    // thread, whose own sends may pass. A repeat that tests the button
+    // it, and its LED word waits for the MIDI output lock that this thread
+    // keeps. The release comes meanwhile. A repeat that tests the button
     // outside the lock has then found it held and sends its 01 after the
     // release's 00.
     struct Case {
@@ -64,20 +82,7 @@ TEST_F(HeldSelectionReleaseTest, TheReleaseDarkensTheLedLastWhileARepeatSendsIt)
         Refresh();  // before the first delay: what the press moved is shown, no repeat
         clock.Advance(601);
         host.ClearCalls();
-        {
-            // The refresh's last host read before its repeat: the Read LED's.
-            fakehost::HeldCall atRepeat(host, [](const fakehost::Call& call) { return call.name == "GetReadEnable"; });
-            std::thread refresher;
-            {
-                CCritSecLock otherSender(impl->GetMidiOutLock());
-                refresher = std::thread([this] { Refresh(); });
-                EXPECT_TRUE(atRepeat.WaitUntilHeld()) << "the refresh made no Read LED read";
-                atRepeat.OtherDone();
-                Sleep(static_cast<DWORD>(fakehost::HeldCall::kGrace.count()));
-                Release(c.button);
-            }
-            refresher.join();
-        }
+        WhileARefreshWaitsAtItsRepeat([&] { Release(c.button); });
         const std::vector<BYTE> values = ValuesOf(c.led);
         ASSERT_FALSE(values.empty()) << "the release sent nothing";
         EXPECT_EQ(0, values.back()) << "the LED stays lit: the repeat's word came after the release's";
@@ -86,10 +91,9 @@ TEST_F(HeldSelectionReleaseTest, TheReleaseDarkensTheLedLastWhileARepeatSendsIt)
 
 TEST_F(HeldSelectionReleaseTest, APressWhileTheRefreshWaitsForTheOutputStepsOnce)
 {
-    // A refresh on a thread of its own reaches its repeat while this thread
-    // keeps the MIDI output lock, as a sender whose word the host takes its
-    // time with. Meanwhile, 100 ms after the refresh began, the button is
-    // pressed and held. The press steps once and lights its LED once; the
+    // A refresh reaches its repeat while this thread keeps the MIDI output
+    // lock, as a sender whose word the host takes its time with. Meanwhile,
+    // 100 ms after the refresh began, the button is pressed and held. The press steps once and lights its LED once; the
     // waiting refresh, and every refresh up to the first delay after the
     // press, repeats nothing.
     constexpr DWORD kPressAfterRefreshBegan = 100;
@@ -105,22 +109,10 @@ TEST_F(HeldSelectionReleaseTest, APressWhileTheRefreshWaitsForTheOutputStepsOnce
         SCOPED_TRACE(c.name);
         const int from = static_cast<int>(SelectedTrack());
         host.ClearCalls();
-        {
-            // The refresh's last host read before its repeat: the Read LED's.
-            fakehost::HeldCall atRepeat(host, [](const fakehost::Call& call) { return call.name == "GetReadEnable"; });
-            std::thread refresher;
-            {
-                CCritSecLock otherSender(impl->GetMidiOutLock());
-                refresher = std::thread([this] { Refresh(); });
-                EXPECT_TRUE(atRepeat.WaitUntilHeld()) << "the refresh made no Read LED read";
-                atRepeat.OtherDone();
-                // Time for the refresh to reach the lock.
-                Sleep(static_cast<DWORD>(fakehost::HeldCall::kGrace.count()));
-                clock.Advance(kPressAfterRefreshBegan);
-                Press(c.button);
-            }
-            refresher.join();
-        }
+        WhileARefreshWaitsAtItsRepeat([&] {
+            clock.Advance(kPressAfterRefreshBegan);
+            Press(c.button);
+        });
         EXPECT_EQ(from + c.step, static_cast<int>(SelectedTrack())) << "one step for one press";
         EXPECT_EQ(std::vector<BYTE>{1}, ValuesOf(c.led)) << "one LED word for one press";
 
