@@ -86,6 +86,10 @@ HRESULT CGDSurface::OnRawMidiMsg(DWORD shortMsg)
                 return OnlyFailure(StepSelection(command, value, row->led));
             }
             if (value == kPressed) {
+                // Held, its time and the first delay change together for the
+                // refresh's repeat, which reads them and the time under this
+                // lock.
+                CCritSecLock repeatState(m_pSurface->GetMidiOutLock());
                 held = true;
                 (left ? state.leftRepeatTime : state.rightRepeatTime) = CClock::GetTickCount();
                 state.repeatFirstDelay = true;

@@ -200,7 +200,6 @@ HRESULT CGDSurface::RefreshAutomationLed(HRESULT read, BOOL enabled, DWORD key, 
 HRESULT CGDSurface::RepeatHeldSelection()
 {
     DeviceButtonState& state = ButtonState();
-    const DWORD now = CClock::GetTickCount();
     const struct {
         std::atomic<bool>& held;
         std::atomic<DWORD>& since;
@@ -216,8 +215,12 @@ HRESULT CGDSurface::RepeatHeldSelection()
         // Still held, and the LED lit, as one step under the MIDI output
         // lock, which the release takes to darken the LED: a release
         // meanwhile either ends the repeat before its LED or darkens it after.
-        // The selection's host calls come after, without the lock.
+        // The selection's host calls come after, without the lock. The time
+        // is read once the lock is held: a press stores its time under the
+        // same lock, and a press made while this waited for another sender's
+        // word must not look older than now.
         CCritSecLock ledWord(m_pSurface->GetMidiOutLock());
+        const DWORD now = CClock::GetTickCount();
         const DWORD wait = state.repeatFirstDelay ? kRepeatFirstDelayMs : kRepeatPeriodMs;
         for (const auto& side : sides) {
             if (side.held && now - side.since > wait) {

@@ -186,7 +186,9 @@ TEST_F(StripNameTest, ALoadedSelectionBeyondTheHostsNumbersNamesNoInsertParamete
         int firstParam;
     };
     const Case cases[] = {
+        {"first parameter 65536", 1, 0x10000},
         {"first parameter 65536 + 3", 1, 0x10003},
+        {"insert 65536", 0x10000, 3},
         {"insert 65536 + 1", 0x10001, 3},
         {"first parameter -1", 1, -1},
         {"first parameter INT_MIN", 1, INT_MIN},

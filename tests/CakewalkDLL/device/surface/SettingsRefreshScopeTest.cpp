@@ -71,12 +71,22 @@ bool AllLeaveWithoutWaiting(std::vector<CGDSurface*> surfaces)
     return true;
 }
 
+// Whatever a test asserted, its surfaces leave the list when it ends, so no
+// later glue call in the program reaches one of them.
+class SettingsRefreshScopeTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(AllLeaveWithoutWaiting({Place(0), Place(1), Place(2)})) << "a surface did not leave the list";
+    }
+};
+
 }  // namespace
 
 // Two threads, each inside a scope for a surface of its own, take their
 // leases while both scopes are open; the test's thread, in none, takes one
 // at the same time.
-TEST(SettingsRefreshScopeTest, EachThreadInsideItsScopeReachesItsOwnSurface)
+TEST_F(SettingsRefreshScopeTest, EachThreadInsideItsScopeReachesItsOwnSurface)
 {
     CGDSurface* const first = Place(0);
     CGDSurface* const second = Place(1);
@@ -108,7 +118,7 @@ TEST(SettingsRefreshScopeTest, EachThreadInsideItsScopeReachesItsOwnSurface)
     EXPECT_TRUE(AllLeaveWithoutWaiting({first, second, current}));
 }
 
-TEST(SettingsRefreshScopeTest, ANestedScopeGivesTheOuterOneBackWhenItEnds)
+TEST_F(SettingsRefreshScopeTest, ANestedScopeGivesTheOuterOneBackWhenItEnds)
 {
     CGDSurface* const outer = Place(0);
     CGDSurface* const inner = Place(1);
@@ -131,7 +141,7 @@ TEST(SettingsRefreshScopeTest, ANestedScopeGivesTheOuterOneBackWhenItEnds)
 // A lease taken inside a scope holds the refreshing surface without a
 // count, and counts nothing on the current one either: after the scope both
 // surfaces leave at once. A lease outside any scope, ended, leaves nothing.
-TEST(SettingsRefreshScopeTest, CallsInsideAScopeLeaveNoCountBehind)
+TEST_F(SettingsRefreshScopeTest, CallsInsideAScopeLeaveNoCountBehind)
 {
     CGDSurface* const refreshing = Place(0);
     CGDSurface* const current = Place(1);

@@ -80,19 +80,45 @@ TEST_F(DeviceSurfaceTest, TheDisconnectSequenceClosesTheOutputBehindItsFaderPair
 {
     // Undo (button 14, LED 9) pressed after the device's disconnect sequence
     // while the host's interfaces are still held: the host runs the command,
-    // and the surface is sent nothing more until the next connect.
+    // and the surface is sent nothing more until the next connect; also when
+    // the host refused a word of the fader pair, which ends the sequence.
     const BYTE kUndo = 14;
-    ConnectQuietly();
-    impl->GetSurfaceImp()->OnDisconnect();
-    Tap(kUndo);
-    EXPECT_EQ((std::vector<DWORD>{41}), Commands());
-    EXPECT_EQ(Concat(kAllLedsOff, kFaderToBottom), ShortMsgsAfterClosingLine());
+    // The sequence's sends before the pair: the closing line and 26 LEDs.
+    const int kSendsBeforePair = 27;
+    struct Case {
+        const char* name;
+        int refused;  // within the pair, from 1; 0 for none
+        std::vector<DWORD> shortMsgs;
+    };
+    const Case cases[] = {
+        {"every word taken", 0, Concat(kAllLedsOff, kFaderToBottom)},
+        {"the fader's upper part refused", 1, Concat(kAllLedsOff, {kFaderToBottom[0]})},
+        {"the fader's lower part refused", 2, Concat(kAllLedsOff, kFaderToBottom)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What goes out before the sequence is counted on a run without
+        // refusal.
+        host.refuseSendNumber = 0;
+        ConnectQuietly();
+        impl->GetSurfaceImp()->OnDisconnect();
+        const int beforeLine = SendsBeforeClosingLine();
+        ASSERT_EQ(S_OK, surface->Disconnect());
+        ConnectQuietly();
+        host.refuseSendNumber = c.refused == 0 ? 0 : beforeLine + kSendsBeforePair + c.refused;
+        impl->GetSurfaceImp()->OnDisconnect();
+        Tap(kUndo);
+        EXPECT_EQ((std::vector<DWORD>{41}), Commands());
+        EXPECT_EQ(c.shortMsgs, ShortMsgsAfterClosingLine());
 
-    ASSERT_EQ(S_OK, surface->Disconnect());
-    host.ClearCalls();
-    ASSERT_EQ(S_OK, Connect());
-    Tap(kUndo);
-    EXPECT_EQ(Concat(ConnectSequence(), {Led(0x09, 1), Led(0x09, 0)}), FromModeMessage());
+        host.refuseSendNumber = 0;
+        ASSERT_EQ(S_OK, surface->Disconnect());
+        host.ClearCalls();
+        ASSERT_EQ(S_OK, Connect());
+        Tap(kUndo);
+        EXPECT_EQ(Concat(ConnectSequence(), {Led(0x09, 1), Led(0x09, 0)}), FromModeMessage());
+        ASSERT_EQ(S_OK, surface->Disconnect());
+    }
 }
 
 TEST_F(DeviceSurfaceTest, RefusedSendEndsTheSequence)

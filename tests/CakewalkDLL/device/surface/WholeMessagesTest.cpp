@@ -1,17 +1,20 @@
 // Messages of two words reach the surface whole: an indicator pair (B0 0C
 // zone, B0 2C port value) and the fader pair (B0 00 msb, B0 20 lsb), sent by
-// different objects on different threads, never have another word between
-// their two.
+// different objects on different threads, never have another word or a
+// long message between their two.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "DeviceSurfaceFixture.h"
 #include "HeldCall.h"
+#include "surface/GDSurface.h"
 
 using namespace devicetest;
 
@@ -63,20 +66,42 @@ bool ClosesAPair(DWORD word)
     return false;
 }
 
-// Fails the test at the first pair that does not arrive whole.
+bool IsShortSend(const fakehost::Call& call) { return call.name == "SendShortMsg"; }
+bool IsLongSend(const fakehost::Call& call) { return call.name == "SendLongMsg"; }
+
+// A short send as its three bytes; any long send as "a long message".
+std::string Describe(const fakehost::Call& send)
+{
+    return IsShortSend(send) ? Bytes(static_cast<DWORD>(send.args[0])) : "a long message";
+}
+
+// The controller that must follow the send at once; -1 for a long send and
+// for a word that opens no pair.
+int PartnerOf(const fakehost::Call& send)
+{
+    return IsShortSend(send) ? PartnerOf(static_cast<DWORD>(send.args[0])) : -1;
+}
+
+bool ClosesAPair(const fakehost::Call& send)
+{
+    return IsShortSend(send) && ClosesAPair(static_cast<DWORD>(send.args[0]));
+}
+
+// Fails the test at the first pair that does not arrive whole: its second
+// word must be the very next send, short or long.
 void ExpectOnlyWholePairs(const std::vector<fakehost::Call>& sends)
 {
     for (size_t i = 0; i < sends.size(); ++i) {
-        const DWORD word = static_cast<DWORD>(sends[i].args[0]);
-        const int partner = PartnerOf(word);
+        const int partner = PartnerOf(sends[i]);
         if (partner < 0) {
-            ASSERT_FALSE(ClosesAPair(word)) << "send " << i << ": the second word of a pair without its first";
+            ASSERT_FALSE(ClosesAPair(sends[i])) << "send " << i << ": the second word of a pair without its first";
             continue;
         }
         ASSERT_LT(i + 1, sends.size()) << "send " << i << ": the first word of a pair without its second";
-        const DWORD next = static_cast<DWORD>(sends[i + 1].args[0]);
-        ASSERT_TRUE(StatusOf(next) == kControlChange && ControllerOf(next) == partner)
-            << "send " << i << ": " << Bytes(word) << " followed by " << Bytes(next);
+        const fakehost::Call& next = sends[i + 1];
+        ASSERT_TRUE(IsShortSend(next) && StatusOf(static_cast<DWORD>(next.args[0])) == kControlChange
+                    && ControllerOf(static_cast<DWORD>(next.args[0])) == partner)
+            << "send " << i << ": " << Describe(sends[i]) << " followed by " << Describe(next);
         ++i;
     }
 }
@@ -90,6 +115,15 @@ protected:
     }
 
     std::vector<fakehost::Call> ShortSends() { return host.CallsNamed("SendShortMsg"); }
+    // Short and long sends, in the order the host got them.
+    std::vector<fakehost::Call> Sends()
+    {
+        std::vector<fakehost::Call> sends = host.Calls();
+        sends.erase(std::remove_if(sends.begin(), sends.end(),
+                                   [](const fakehost::Call& call) { return !IsShortSend(call) && !IsLongSend(call); }),
+                    sends.end());
+        return sends;
+    }
 
     // Bank step 1 and 8 alternate: the choice LED of zone 10 changes.
     void ToggleBankStep() { State(12)->SetValue(StateValue(12) == 0 ? 1 : 0); }
@@ -112,23 +146,27 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
 {
     // The sender of a pair is held at the host between its two words while
     // another object sends on this thread: the other waits, and the held
-    // pair's second word is the next word the surface gets.
+    // pair's second word is the next message the surface gets, short or
+    // long (the mode display's text is a long message).
     constexpr DWORD kWholeWord = 0xFFFFFF, kAnyValue = 0xFFFF;
+    // What the other sender must send: anything (nothing, when it may find
+    // the surface gone), something, or a long message among its sends.
+    enum OtherSends { kAnything, kSomething, kALongMessage };
     struct Case {
         const char* name;
         DWORD heldWord;  // the first word of the held pair, as far as heldMask reads it
         DWORD heldMask;
-        bool otherSends;  // false when the other may find the surface gone
+        OtherSends otherSends;
         std::function<void()> prepare;
         std::function<void()> held;   // on a thread of its own
         std::function<void()> other;  // on this thread meanwhile
     };
     const Case cases[] = {
-        {"a choice LED against the picker's draw", Word(0xB0, 0x0C, 0x0A), kWholeWord, true,
+        {"a choice LED against the picker's draw", Word(0xB0, 0x0C, 0x0A), kWholeWord, kSomething,
          [this] { State(12)->SetValue(0); }, [this] { State(12)->SetValue(1); }, [this] { State(3)->SetValue(5); }},
-        {"the picker's draw against a choice LED", Word(0xB0, 0x0C, 0x03), kWholeWord, true,
+        {"the picker's draw against a choice LED", Word(0xB0, 0x0C, 0x03), kWholeWord, kSomething,
          [this] { State(3)->SetValue(0); }, [this] { State(3)->SetValue(5); }, [this] { ToggleBankStep(); }},
-        {"a strip's zone switch LED against a query's draw", Word(0xB0, 0x0C, 0x00), kWholeWord, true,
+        {"a strip's zone switch LED against a query's draw", Word(0xB0, 0x0C, 0x00), kWholeWord, kSomething,
          [this] {
              AnswerRefreshRequests();
              host.paramValues[{0, 0, 7, 0}] = 1.0f;
@@ -138,18 +176,29 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
              Refresh();
          },
          [this] { State(19)->SetValue(1); }},
-        {"the fader's position against a choice LED", Word(0xB0, 0x00, 0x00), kAnyValue, true,
+        {"the fader's position against a choice LED", Word(0xB0, 0x00, 0x00), kAnyValue, kSomething,
          [this] {
              host.paramValues[{0, 0, 0, 0}] = 0.5f;
          },
          [this] { Refresh(); }, [this] { ToggleBankStep(); }},
-        {"the fader's position against a button's LED sent straight", Word(0xB0, 0x00, 0x00), kAnyValue, true,
+        {"the fader's position against a button's LED sent straight", Word(0xB0, 0x00, 0x00), kAnyValue, kSomething,
          [this] {
              host.paramValues[{0, 0, 0, 0}] = 0.25f;
          },
          [this] { Refresh(); }, [this] { Tap(kUndoButton); }},
-        {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, false, [] {},
-         [this] { EXPECT_EQ(S_OK, surface->Disconnect()); }, [this] { ToggleBankStep(); }},
+        {"a choice LED against the mode display", Word(0xB0, 0x0C, 0x0A), kWholeWord, kALongMessage,
+         [this] {
+             State(12)->SetValue(0);
+             State(16)->SetValue(0);
+         },
+         [this] { State(12)->SetValue(1); }, [this] { State(16)->SetValue(2); }},
+        {"the fader's position against the mode display", Word(0xB0, 0x00, 0x00), kAnyValue, kALongMessage,
+         [this] {
+             host.paramValues[{0, 0, 0, 0}] = 0.75f;
+         },
+         [this] { Refresh(); }, [this] { State(16)->SetValue(3); }},
+        {"the fader to the bottom at disconnect against a choice LED", Word(0xB0, 0x00, 0x00), kWholeWord, kAnything,
+         [] {}, [this] { EXPECT_EQ(S_OK, surface->Disconnect()); }, [this] { ToggleBankStep(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +218,7 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
             ASSERT_TRUE(wasHeld) << "the held pair was never sent";
         }
 
-        const std::vector<fakehost::Call> sends = ShortSends();
+        const std::vector<fakehost::Call> sends = Sends();
         ExpectOnlyWholePairs(sends);
         size_t at = 0;
         while (at < sends.size() && !isHeldWord(sends[at]))
@@ -177,15 +226,19 @@ TEST_F(WholeMessagesTest, APairHeldBetweenItsWordsKeepsEveryOtherSenderOut)
         ASSERT_LT(at + 1, sends.size());
         const DWORD heldThread = sends[at].thread;
         EXPECT_EQ(heldThread, sends[at + 1].thread) << "the held pair's second word came next";
-        size_t otherSent = 0;
+        size_t otherSent = 0, otherLongSent = 0;
         for (size_t i = 0; i < sends.size(); ++i) {
             if (sends[i].thread == heldThread)
                 continue;
             ++otherSent;
+            otherLongSent += IsLongSend(sends[i]);
             EXPECT_GT(i, at + 1) << "send " << i << ": the other sender did not wait for the held pair";
         }
-        if (c.otherSends) {
+        if (c.otherSends != kAnything) {
             EXPECT_GT(otherSent, 0u) << "the other sender sent nothing";
+        }
+        if (c.otherSends == kALongMessage) {
+            EXPECT_GT(otherLongSent, 0u) << "the other sender sent no long message";
         }
     }
 }
@@ -233,7 +286,9 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
     // alone keeps the other thread out while the host holds that call. The
     // rows that let go of that one hold for the time the other thread runs
     // show whether the disconnect holds the lock itself, from before its
-    // pair until the output is closed.
+    // pair until the output is closed. The host holds the word until it has
+    // seen Undo's command, however long this thread takes to press it, and
+    // then for the grace period in which Undo's LED would come if it could.
     const std::string kFaderDown[] = {"B0 00 00", "B0 20 00"};
     struct Case {
         const std::string& heldWord;
@@ -248,8 +303,11 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
         const auto isHeldWord = [&c](const fakehost::Call& call) {
             return call.name == "SendShortMsg" && Bytes(static_cast<DWORD>(call.args[0])) == c.heldWord;
         };
+        const auto isUndoCommand = [](const fakehost::Call& call) {
+            return call.name == "RunCommand" && call.args == std::vector<uint64_t>{kUndoCommand};
+        };
         {
-            fakehost::HeldCall held(host, isHeldWord);
+            fakehost::HeldCall held(host, isHeldWord, isUndoCommand);
             const std::function<void(const fakehost::Call&)> holding = host.onCall;
             std::atomic<bool> released{false};
             if (c.sendsOwnHoldReleased)
@@ -270,6 +328,8 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
             held.OtherDone();
             disconnecting.join();
             ASSERT_TRUE(wasHeld) << "the disconnect never sent " << c.heldWord;
+            ASSERT_FALSE(held.GaveUp()) << "the host held " << c.heldWord << " for "
+                                        << fakehost::HeldCall::kLongest.count() << " s without Undo's command";
         }
         const std::vector<DWORD> commands = Commands();
         EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), kUndoCommand))
@@ -286,5 +346,60 @@ TEST_F(WholeMessagesTest, TheFaderPairEndsTheConnectionWithNothingBetweenOrAfter
                 fromPair.push_back("a long message");
         }
         EXPECT_EQ((std::vector<std::string>{kFaderDown[0], kFaderDown[1]}), fromPair);
+    }
+}
+
+TEST_F(WholeMessagesTest, TheOutputIsClosedBeforeTheFaderPairsLockIsGivenUp)
+{
+    // A sender that takes the MIDI output lock the moment the disconnect
+    // gives it up must find the output closed. Under Wine a thread that gives
+    // a critical section up takes it back ahead of a thread asleep waiting
+    // for it, so this sender does not wait: from the time the host has the
+    // pair's second word, it tries for the lock without pause until it has
+    // it, then sends. A close made after the lock is given up leaves a gap
+    // that such a sender wins in about half the rounds; a close made before
+    // leaves none, whatever the timing.
+    constexpr int kRounds = 200;
+    constexpr DWORD kProbe = Word(0xA0, 0x09, 0x7F);
+    // The lock is a critical section and nothing else; the test tries it
+    // without waiting, which the lock's own interface does not offer.
+    static_assert(std::is_standard_layout<CCritSec>::value && sizeof(CCritSec) == sizeof(CRITICAL_SECTION),
+                  "the MIDI output lock is a bare critical section");
+    CRITICAL_SECTION* const midiOut = reinterpret_cast<CRITICAL_SECTION*>(&impl->GetMidiOutLock());
+    const auto giveUpAt = [] { return std::chrono::steady_clock::now() + fakehost::HeldCall::kLongest; };
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!impl->IsConnected())
+            ConnectQuietly();
+        host.ClearCalls();
+        std::atomic<bool> pairEnding{false}, trying{false};
+        host.onCall = [&](const fakehost::Call& call) {
+            if (call.name != "SendShortMsg" || Bytes(static_cast<DWORD>(call.args[0])) != "B0 20 00")
+                return;
+            pairEnding = true;
+            for (const auto bound = giveUpAt(); !trying && std::chrono::steady_clock::now() < bound;)
+                std::this_thread::yield();
+        };
+        bool entered = false;
+        HRESULT sent = S_FALSE;
+        std::thread sender([&] {
+            for (const auto bound = giveUpAt(); !pairEnding && std::chrono::steady_clock::now() < bound;)
+                std::this_thread::yield();
+            trying = true;
+            for (const auto bound = giveUpAt(); !entered && std::chrono::steady_clock::now() < bound;)
+                entered = TryEnterCriticalSection(midiOut) != FALSE;
+            if (!entered)
+                return;
+            sent = impl->MidiOutShortMsg(kProbe);
+            LeaveCriticalSection(midiOut);
+        });
+        impl->GetSurfaceImp()->OnDisconnect();
+        sender.join();
+        host.onCall = nullptr;
+        ASSERT_TRUE(pairEnding && entered) << "the disconnect sent no fader pair, or the lock was never free";
+        const std::vector<DWORD> words = host.ShortMsgs();
+        ASSERT_EQ(E_UNEXPECTED, sent) << "a sender let in after the pair found the output open";
+        ASSERT_EQ(words.end(), std::find(words.begin(), words.end(), kProbe));
+        ASSERT_EQ(S_OK, surface->Disconnect());
     }
 }
