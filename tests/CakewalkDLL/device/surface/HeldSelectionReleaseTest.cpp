@@ -93,9 +93,9 @@ TEST_F(HeldSelectionReleaseTest, APressWhileTheRefreshWaitsForTheOutputStepsOnce
 {
     // A refresh reaches its repeat while this thread keeps the MIDI output
     // lock, as a sender whose word the host takes its time with. Meanwhile,
-    // 100 ms after the refresh began, the button is pressed and held. The press steps once and lights its LED once; the
-    // waiting refresh, and every refresh up to the first delay after the
-    // press, repeats nothing.
+    // 100 ms after the refresh began, the button is pressed and held. The
+    // press steps once and lights its LED once; the waiting refresh, and
+    // every refresh up to the first delay after the press, repeats nothing.
     constexpr DWORD kPressAfterRefreshBegan = 100;
     constexpr DWORD kFirstDelay = 600;
     struct Case {

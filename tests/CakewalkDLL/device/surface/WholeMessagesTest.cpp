@@ -366,7 +366,15 @@ TEST_F(WholeMessagesTest, TheOutputIsClosedBeforeTheFaderPairsLockIsGivenUp)
     static_assert(std::is_standard_layout<CCritSec>::value && sizeof(CCritSec) == sizeof(CRITICAL_SECTION),
                   "the MIDI output lock is a bare critical section");
     CRITICAL_SECTION* const midiOut = reinterpret_cast<CRITICAL_SECTION*>(&impl->GetMidiOutLock());
-    const auto giveUpAt = [] { return std::chrono::steady_clock::now() + fakehost::HeldCall::kLongest; };
+    // Tries without pause until `done` holds; false when it did not within
+    // the held call's longest hold.
+    const auto spinUntil = [](const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + fakehost::HeldCall::kLongest;
+        while (!done())
+            if (std::chrono::steady_clock::now() >= giveUp)
+                return false;
+        return true;
+    };
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (!impl->IsConnected())
@@ -377,17 +385,14 @@ TEST_F(WholeMessagesTest, TheOutputIsClosedBeforeTheFaderPairsLockIsGivenUp)
             if (call.name != "SendShortMsg" || Bytes(static_cast<DWORD>(call.args[0])) != "B0 20 00")
                 return;
             pairEnding = true;
-            for (const auto bound = giveUpAt(); !trying && std::chrono::steady_clock::now() < bound;)
-                std::this_thread::yield();
+            spinUntil([&] { return trying.load(); });
         };
         bool entered = false;
         HRESULT sent = S_FALSE;
         std::thread sender([&] {
-            for (const auto bound = giveUpAt(); !pairEnding && std::chrono::steady_clock::now() < bound;)
-                std::this_thread::yield();
+            spinUntil([&] { return pairEnding.load(); });
             trying = true;
-            for (const auto bound = giveUpAt(); !entered && std::chrono::steady_clock::now() < bound;)
-                entered = TryEnterCriticalSection(midiOut) != FALSE;
+            entered = spinUntil([&] { return TryEnterCriticalSection(midiOut) != FALSE; });
             if (!entered)
                 return;
             sent = impl->MidiOutShortMsg(kProbe);
